@@ -1,0 +1,92 @@
+// The serial port the chip is wired to, and the exception every failing port call raises.
+//
+// A port is named by its COM number. On Linux, COMn is the device that the link
+// $XDG_CONFIG_HOME/xq520dbg/ports/COMn names (default ~/.config/xq520dbg/ports/COMn), and
+// /dev/ttyS<n-1> where there is no such link (see PortMap.h).
+//
+// Read time-outs keep their Windows meaning, because the chip protocol is written against it:
+// a Read of k bytes returns when all k have come; or with fewer when more than
+// ReadIntervalTimeout ms pass between two bytes (counted from the first byte; 0 = unused); or when
+// ReadTotalTimeoutConstant + k * ReadTotalTimeoutMultiplier ms have passed in all (both 0 = no
+// total limit). An interval of MAXDWORD with both totals 0 returns at once with what is waiting.
+// Coming back short is not an error; the caller compares the count.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+// The five time-out fields of the Windows communications API, in milliseconds.
+struct COMMTIMEOUTS {
+    uint32_t ReadIntervalTimeout = 0;
+    uint32_t ReadTotalTimeoutMultiplier = 0;
+    uint32_t ReadTotalTimeoutConstant = 0;
+    uint32_t WriteTotalTimeoutMultiplier = 0;
+    uint32_t WriteTotalTimeoutConstant = 0;
+};
+
+constexpr uint32_t MAXDWORD = 0xFFFFFFFFu;
+
+// Purge flags; combine with |. Output is always dropped before input.
+constexpr unsigned PURGE_TXCLEAR = 0x0004;
+constexpr unsigned PURGE_RXCLEAR = 0x0008;
+
+class CSerialException : public std::exception {
+public:
+    // message: the system's text for errorCode (cut to 4096 characters).
+    explicit CSerialException(int errorCode, std::wstring message);
+    int GetErrorCode() const;             // errno on Linux, GetLastError() on Windows
+    std::wstring GetErrorMessage() const; // the system's text, at most 4096 characters
+    const char* what() const noexcept override; // the same text in UTF-8
+
+    static constexpr std::size_t kMaxMessage = 4096;
+
+private:
+    int m_errorCode;
+    std::wstring m_message;
+    std::string m_what;
+};
+
+// One serial line. Not copyable; closed when constructed and when destroyed.
+// Every member but IsOpen and Close raises CSerialException on failure, and on a closed port.
+// The I/O members are virtual so that tests can script a chip without a device.
+class CSerialPort {
+public:
+    CSerialPort() = default;
+    virtual ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // Opens COM portNumber: 9600 baud, 8 data bits, no parity, one stop bit, raw, RTS/CTS and
+    // XON/XOFF off, DTR and RTS left as they were, exclusive (a port held elsewhere fails with
+    // EBUSY). Time-outs start all zero. On failure the port stays closed and the message is the
+    // system's text, ": " and the device path that was tried.
+    virtual void Open(int portNumber);
+    virtual bool IsOpen() const;
+    virtual void Close(); // never throws
+
+    virtual void GetTimeouts(COMMTIMEOUTS& t);
+    virtual void SetTimeouts(const COMMTIMEOUTS& t);
+
+    // Drops bytes not yet sent (PURGE_TXCLEAR) and bytes received but not yet read
+    // (PURGE_RXCLEAR).
+    virtual void Purge(unsigned flags);
+
+    // Writes every byte, looping over partial writes, and returns the count written: all of
+    // them, unless write time-outs are set and run out first. A device that went away raises.
+    virtual unsigned Write(const void* data, unsigned count);
+
+    // Reads up to count bytes under the read time-outs above; returns the count read.
+    // A device that went away (hang-up) raises CSerialException with EIO.
+    virtual unsigned Read(void* data, unsigned count);
+
+    // The device path that the last Open tried (empty before the first).
+    const std::string& DevicePath() const { return m_devicePath; }
+
+private:
+    void RequireOpen() const;
+
+    int m_fd = -1;
+    COMMTIMEOUTS m_timeouts;
+    std::string m_devicePath;
+};
