@@ -35,8 +35,8 @@ class CSerialException : public std::exception {
 public:
     // message: the system's text for errorCode (cut to 4096 characters).
     explicit CSerialException(int errorCode, std::wstring message);
-    int GetErrorCode() const;             // errno on Linux, GetLastError() on Windows
-    std::wstring GetErrorMessage() const; // the system's text, at most 4096 characters
+    int GetErrorCode() const;                   // errno on Linux, GetLastError() on Windows
+    std::wstring GetErrorMessage() const;       // the system's text, at most 4096 characters
     const char* what() const noexcept override; // the same text in UTF-8
 
     static constexpr std::size_t kMaxMessage = 4096;

@@ -22,7 +22,9 @@ Pty::Pty() {
     tcsetattr(m_master, TCSANOW, &t);
 }
 
-Pty::~Pty() { HangUp(); }
+Pty::~Pty() {
+    HangUp();
+}
 
 void Pty::HangUp() {
     if (m_master >= 0)

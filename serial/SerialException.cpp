@@ -1,0 +1,53 @@
+// CSerialException: an errno and the system's text for it.
+#include "SerialPort.h"
+
+#include <cwchar>
+
+namespace {
+
+std::string ToUtf8(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const wchar_t wc : text) {
+        auto c = static_cast<uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+CSerialException::CSerialException(int errorCode, std::wstring message)
+    : m_errorCode(errorCode), m_message(std::move(message)) {
+    if (m_message.size() > kMaxMessage)
+        m_message.resize(kMaxMessage);
+    m_what = ToUtf8(m_message);
+}
+
+int CSerialException::GetErrorCode() const {
+    return m_errorCode;
+}
+
+std::wstring CSerialException::GetErrorMessage() const {
+    return m_message;
+}
+
+const char* CSerialException::what() const noexcept {
+    return m_what.c_str();
+}

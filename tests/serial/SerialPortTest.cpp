@@ -1,0 +1,197 @@
+// CSerialPort over a pseudo-terminal whose other end the test holds.
+#include "SerialPort.h"
+#include "Pty.h"
+#include "TempDir.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+std::string Narrow(const std::wstring& w) {
+    return std::string(w.begin(), w.end());
+}
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override { home.MapCom(7, pty.SlavePath()); }
+
+    void OpenWithTimeouts(uint32_t interval, uint32_t multiplier, uint32_t constant) {
+        port.Open(7);
+        COMMTIMEOUTS t;
+        port.GetTimeouts(t);
+        t.ReadIntervalTimeout = interval;
+        t.ReadTotalTimeoutMultiplier = multiplier;
+        t.ReadTotalTimeoutConstant = constant;
+        port.SetTimeouts(t);
+    }
+
+    ScopedConfigHome home;
+    Pty pty;
+    CSerialPort port;
+};
+
+} // namespace
+
+TEST_F(SerialPortTest, OpensRaw9600EightNoneOneWithoutFlowControl) {
+    port.Open(7);
+    ASSERT_TRUE(port.IsOpen());
+    EXPECT_EQ(port.DevicePath(), pty.SlavePath());
+    termios t{};
+    ASSERT_EQ(tcgetattr(pty.MasterFd(), &t), 0); // a pty master reports its slave's settings
+    EXPECT_EQ(cfgetispeed(&t), B9600);
+    EXPECT_EQ(cfgetospeed(&t), B9600);
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_FALSE(t.c_cflag & (PARENB | CSTOPB | CRTSCTS));
+    EXPECT_TRUE(t.c_cflag & CLOCAL);
+    EXPECT_TRUE(t.c_cflag & CREAD);
+    EXPECT_FALSE(t.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP));
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_FALSE(t.c_oflag & OPOST);
+
+    COMMTIMEOUTS zero;
+    port.GetTimeouts(zero);
+    EXPECT_EQ(zero.ReadTotalTimeoutConstant, 0u);
+}
+
+TEST_F(SerialPortTest, BytesPassUnchangedBothWays) {
+    OpenWithTimeouts(100, 20, 500);
+    Bytes all(256);
+    for (int i = 0; i < 256; ++i)
+        all[i] = static_cast<uint8_t>(i);
+    EXPECT_EQ(port.Write(all.data(), 256), 256u);
+    EXPECT_EQ(pty.Receive(256, 2s), all);
+    pty.Send(all);
+    Bytes in(256);
+    EXPECT_EQ(port.Read(in.data(), 256), 256u);
+    EXPECT_EQ(in, all);
+}
+
+TEST_F(SerialPortTest, SecondOpenOfAHeldPortFailsBusy) {
+    port.Open(7);
+    CSerialPort second;
+    try {
+        second.Open(7);
+        FAIL() << "a held port opened twice";
+    } catch (const CSerialException& e) {
+        EXPECT_EQ(e.GetErrorCode(), EBUSY);
+        EXPECT_NE(Narrow(e.GetErrorMessage()).find("busy"), std::string::npos)
+            << Narrow(e.GetErrorMessage());
+    }
+    EXPECT_FALSE(second.IsOpen());
+    // Once released, the port opens again (the exclusive flag does not outlive the holder).
+    port.Close();
+    second.Open(7);
+    EXPECT_TRUE(second.IsOpen());
+}
+
+TEST_F(SerialPortTest, MissingDeviceNamesThePathTried) {
+    home.MapCom(9, "/dev/no-such-tty");
+    for (auto [number, path] : {std::pair{9, "/dev/no-such-tty"}, std::pair{32, "/dev/ttyS31"}}) {
+        try {
+            port.Open(number);
+            if (number == 32)
+                continue; // a machine with 32 built-in ports has nothing to show here
+            FAIL() << "opened " << path;
+        } catch (const CSerialException& e) {
+            const std::string text = Narrow(e.GetErrorMessage());
+            EXPECT_NE(text.find(std::string(": ") + path), std::string::npos) << text;
+            EXPECT_FALSE(port.IsOpen());
+        }
+    }
+}
+
+TEST_F(SerialPortTest, PartThenSilenceReturnsThePartAfterTheInterval) {
+    OpenWithTimeouts(100, 20, 5000);
+    pty.Send({1, 2, 3});
+    Bytes in(10, 0);
+    EXPECT_EQ(port.Read(in.data(), 10), 3u);
+    EXPECT_EQ(Bytes(in.begin(), in.begin() + 3), (Bytes{1, 2, 3}));
+}
+
+TEST_F(SerialPortTest, SilentPeerReturnsNothingAfterTheTotal) {
+    OpenWithTimeouts(100, 20, 100);
+    uint8_t byte = 0xEE;
+    EXPECT_EQ(port.Read(&byte, 1), 0u);
+    EXPECT_EQ(byte, 0xEE);
+}
+
+TEST_F(SerialPortTest, BytesArrivingInPiecesAreGathered) {
+    OpenWithTimeouts(500, 20, 5000);
+    std::thread peer([&] {
+        for (uint8_t b = 0; b < 5; ++b) {
+            pty.Send({b});
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    Bytes in(5);
+    EXPECT_EQ(port.Read(in.data(), 5), 5u);
+    peer.join();
+    EXPECT_EQ(in, (Bytes{0, 1, 2, 3, 4}));
+}
+
+TEST_F(SerialPortTest, MaxIntervalWithoutTotalsReturnsWhatIsWaiting) {
+    OpenWithTimeouts(MAXDWORD, 0, 0);
+    uint8_t in[4] = {};
+    EXPECT_EQ(port.Read(in, 4), 0u);
+    pty.Send({9, 8});
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(port.Read(in, 4), 2u);
+}
+
+TEST_F(SerialPortTest, PurgeDropsPendingInput) {
+    OpenWithTimeouts(100, 20, 200);
+    pty.Send({1, 2, 3, 4});
+    std::this_thread::sleep_for(50ms);
+    port.Purge(PURGE_TXCLEAR | PURGE_RXCLEAR);
+    pty.Send({5});
+    uint8_t in[4] = {};
+    EXPECT_EQ(port.Read(in, 4), 1u);
+    EXPECT_EQ(in[0], 5);
+}
+
+TEST_F(SerialPortTest, HangUpRaisesFromEveryCall) {
+    OpenWithTimeouts(100, 20, 2000);
+    pty.HangUp();
+    uint8_t byte = 0;
+    const auto expectEio = [](auto&& call, const char* what) {
+        try {
+            call();
+            ADD_FAILURE() << what << " did not raise after a hang-up";
+        } catch (const CSerialException& e) {
+            EXPECT_EQ(e.GetErrorCode(), EIO) << what;
+            EXPECT_FALSE(e.GetErrorMessage().empty()) << what;
+        }
+    };
+    expectEio([&] { port.Read(&byte, 1); }, "Read");
+    expectEio([&] { port.Write(&byte, 1); }, "Write");
+    expectEio([&] { port.Purge(PURGE_RXCLEAR); }, "Purge");
+    EXPECT_TRUE(port.IsOpen()); // the window closes it, not the port
+    port.Close();
+}
+
+TEST(SerialPortClosed, EveryMemberButCloseRaises) {
+    CSerialPort port;
+    uint8_t byte = 0;
+    COMMTIMEOUTS t;
+    EXPECT_THROW(port.Read(&byte, 1), CSerialException);
+    EXPECT_THROW(port.Write(&byte, 1), CSerialException);
+    EXPECT_THROW(port.Purge(PURGE_RXCLEAR), CSerialException);
+    EXPECT_THROW(port.GetTimeouts(t), CSerialException);
+    EXPECT_THROW(port.SetTimeouts(t), CSerialException);
+    EXPECT_NO_THROW(port.Close());
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST(SerialException, KeepsCodeAndCutsTheTextAt4096) {
+    const CSerialException e(EIO, std::wstring(5000, L'x'));
+    EXPECT_EQ(e.GetErrorCode(), EIO);
+    EXPECT_EQ(e.GetErrorMessage().size(), 4096u);
+    const CSerialException chinese(EBUSY, L"设备忙");
+    EXPECT_STREQ(chinese.what(), "设备忙");
+}
