@@ -4,9 +4,9 @@
 // parameters; numbers travel least significant byte first. A command with no parameter or a
 // one-byte parameter goes out in one write; a longer parameter (name, offset, count) goes out in a
 // second write after the 3 frame bytes. Commands that end with a completion byte (its value is
-// ignored) are followed by the status step: GetIntStatus (57 AB 22, no purge), whose reply byte is
-// the operation's status. "purge" below means: drop pending output, then pending input, as two
-// requests.
+// ignored) are followed by the status step: QueryIntStatus (57 AB 22, no purge, its written count
+// never compared), whose reply byte is the operation's status. "purge" below means: drop pending
+// output, then pending input, as two requests.
 //
 // Every operation returns true when its exchange ran to its end; its out-values are written only
 // then. It returns false at once, sending nothing further, when a read brings fewer bytes than
@@ -74,9 +74,10 @@ bool QueryDiskConnection(CSerialPort& port, uint8_t& status);
 bool QueryDiskReady(CSerialPort& port, uint8_t& status);
 
 // No purge; 57 AB 27 (written count compared); read 1 = length N; read N = the identification
-// block. text = vendor (bytes 8-15), " ", product (16-31), " ", revision (32-35): each field ends at
-// its last byte or first zero byte, spaces kept, bytes converted from the locale's character set.
-// A block shorter than 36 bytes gives the fields it holds (a field that did not come is empty).
+// block. text = vendor (bytes 8-15), " ", product (16-31), " ", revision (32-35): each field ends
+// at its last byte or first zero byte, spaces kept, bytes converted from the locale's character set
+// (LC_CTYPE; a byte invalid there becomes U+FFFD). A block shorter than 36 bytes gives the part of
+// each field that came (a field that did not come is empty); fewer bytes than announced is false.
 bool ReadDiskInfo(CSerialPort& port, std::wstring& text);
 
 // purge; 57 AB 2F; name bytes + one zero byte (one write); 57 AB 34; read 1 (completion); status
@@ -93,18 +94,21 @@ bool SetFileOffset(CSerialPort& port, uint32_t offset, uint8_t& status);
 bool CloseChipFile(CSerialPort& port, uint8_t& status);
 
 // Byte-mode read of count bytes from the chip's open file at its offset into buffer (room for the
-// count given). purge; 57 AB 3A; count's low 16 bits; read 1 (completion); then while the status
+// count given). purge; 57 AB 3A; count (2 bytes); read 1 (completion); then while the status
 // step gives 0x1D: 57 AB 27; read 1 = chunk length N; read N into the buffer; 57 AB 3B; read 1
 // (completion). On entry count is the request; from the moment it has been sent it is the total of
 // the chunks received whole. On true status is the final status (never 0x1D). A chunk longer than
-// the room left keeps what fits and takes the surplus off the line. Every write's count compared.
+// the room left keeps what fits and takes the surplus off the line; a chunk of 0 moves nothing and
+// the loop goes on. A count above 65535 cannot be told to the chip: false before anything is sent,
+// count unchanged. Every write's count compared, except in the status step.
 bool ReadFileBytes(CSerialPort& port, uint8_t* buffer, uint32_t& count, uint8_t& status);
 
 // Byte-mode write of count bytes of data to the chip's open file at its offset. purge; 57 AB 3C;
-// count's low 16 bits; read 1 (completion); then while the status step gives 0x1E: 57 AB 2D; read 1
+// count (2 bytes); read 1 (completion); then while the status step gives 0x1E: 57 AB 2D; read 1
 // = how many bytes M the chip takes; write M bytes; 57 AB 3D; read 1 (completion). On true status
 // is the final status (never 0x1E). A request for more than the data left ends with false before
-// any byte of it is sent. Every write's count compared.
+// any byte of it is sent; a request of 0 sends no data and the loop goes on. A count above 65535:
+// false before anything is sent. Every write's count compared, except in the status step.
 bool WriteFileBytes(CSerialPort& port, const uint8_t* data, uint32_t count, uint8_t& status);
 
 } // namespace ChipLink
