@@ -1,0 +1,101 @@
+// File-name checks and the wide-to-locale conversion for the file actions.
+#include "FileName.h"
+
+#include "MyEdit.h"
+#include "xq520Dlg.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <langinfo.h>
+
+std::optional<std::wstring> CheckFileName(const std::wstring& name) {
+    if (name.empty() || (name[0] != L'/' && name[0] != L'\\')) {
+        return std::wstring(L"文件名非法 必须与 / 或 \\ 字符开始\n");
+    }
+    if (name.size() == 1) {
+        return std::wstring(L"文件名非法\n");
+    }
+    const std::wstring rest = name.substr(1);
+    if (rest.find(L'/') != std::wstring::npos || rest.find(L'\\') != std::wstring::npos) {
+        return std::wstring(L"文件名非法 演示只支持一级文件名\n");
+    }
+    for (wchar_t c : rest) {
+        if (c >= L'a' && c <= L'z') {
+            return std::wstring(L"文件名非法 字母必须大写\n");
+        }
+    }
+    return std::nullopt;
+}
+
+bool ValidateFileName(Cxq520Dlg& dlg, const std::wstring& name) {
+    const std::optional<std::wstring> problem = CheckFileName(name);
+    if (!problem) {
+        return true;
+    }
+    dlg.Log()->AppendLogStamp();
+    dlg.Log()->AppendLogText(QString::fromStdWString(*problem));
+    return false;
+}
+
+std::string WideToAnsi(const std::wstring& text) {
+    return WideToAnsi(text, nl_langinfo(CODESET));
+}
+
+namespace {
+
+// One iconv pass over [in, in + inLeft) into out, growing through E2BIG. Returns 0, or the errno
+// that stopped it with in and inLeft at the offending input. in == nullptr flushes the shift state.
+int ConvertInto(iconv_t cd, char*& in, size_t& inLeft, std::string& out) {
+    char chunk[256];
+    for (;;) {
+        char* outPtr = chunk;
+        size_t outLeft = sizeof chunk;
+        const size_t rc = in != nullptr ? iconv(cd, &in, &inLeft, &outPtr, &outLeft)
+                                        : iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+        const int err = rc == static_cast<size_t>(-1) ? errno : 0;
+        out.append(chunk, sizeof chunk - outLeft);
+        if (err != E2BIG) {
+            return err;
+        }
+    }
+}
+
+} // namespace
+
+std::string WideToAnsi(const std::wstring& text, const char* charset) {
+    if (text.empty()) {
+        return {};
+    }
+    iconv_t cd = iconv_open(charset, "WCHAR_T");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return {};
+    }
+    std::string out;
+    char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(text.data()));
+    size_t inLeft = text.size() * sizeof(wchar_t);
+    int err = 0;
+    while (inLeft > 0) {
+        err = ConvertInto(cd, in, inLeft, out);
+        if (err != EILSEQ) {
+            break;
+        }
+        // A character the set lacks becomes the set's own "?", converted like the rest so that a
+        // stateful set stays in step; the raw byte only if even that fails.
+        wchar_t question[] = L"?";
+        char* q = reinterpret_cast<char*>(question);
+        size_t qLeft = sizeof(wchar_t);
+        if (ConvertInto(cd, q, qLeft, out) != 0) {
+            out.push_back('?');
+        }
+        in += sizeof(wchar_t);
+        inLeft -= sizeof(wchar_t);
+        err = 0;
+    }
+    if (err == 0) {
+        char* flush = nullptr;
+        size_t none = 0;
+        err = ConvertInto(cd, flush, none, out);
+    }
+    iconv_close(cd);
+    return err == 0 ? out : std::string();
+}
