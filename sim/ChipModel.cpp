@@ -1,0 +1,462 @@
+// The chip's frame parser, its commands, and the byte-mode transfers on the open file.
+#include "ChipModel.h"
+
+#include "DiskFolder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xq520sim {
+
+namespace {
+
+constexpr uint8_t kSync1 = 0x57;
+constexpr uint8_t kSync2 = 0xAB;
+constexpr std::size_t kMaxName = 1024; // longer names are refused without being kept
+constexpr unsigned kOversizeExtra = 16;
+
+enum Code : uint8_t {
+    kGetVersion = 0x01,
+    kTestCommand = 0x06,
+    kSetMode = 0x15,
+    kGetIntStatus = 0x22,
+    kReadData = 0x27,
+    kRequestWriteData = 0x2D,
+    kSetFileName = 0x2F,
+    kCheckDiskConnection = 0x30,
+    kCheckDiskReady = 0x31,
+    kFileOpen = 0x32,
+    kFileCreate = 0x34,
+    kFileClose = 0x36,
+    kSetOffset = 0x39,
+    kByteRead = 0x3A,
+    kByteReadNext = 0x3B,
+    kByteWrite = 0x3C,
+    kByteWriteNext = 0x3D,
+};
+
+// Parameter bytes after the code; SetFileName's run to a zero byte instead.
+std::size_t ParamCount(uint8_t code) {
+    switch (code) {
+    case kTestCommand:
+    case kSetMode:
+    case kFileClose:
+        return 1;
+    case kByteRead:
+    case kByteWrite:
+        return 2;
+    case kSetOffset:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// The identification block that ReadData hands out after CheckDiskReady, laid out as the standard
+// inquiry data of a removable direct-access device.
+std::vector<uint8_t> IdentificationBlock() {
+    std::vector<uint8_t> block = {0x00, 0x80, 0x02, 0x02, 36 - 5, 0x00, 0x00, 0x00};
+    const char* text = "XQSIM   VIRTUAL DISK    1.00";
+    block.insert(block.end(), text, text + std::strlen(text));
+    return block;
+}
+
+uint32_t LittleEndian(const std::vector<uint8_t>& bytes, std::size_t from, std::size_t count) {
+    uint32_t value = 0;
+    for (std::size_t i = count; i-- > 0;)
+        value = (value << 8) | bytes[from + i];
+    return value;
+}
+
+} // namespace
+
+ChipModel::ChipModel(const ChipConfig& config, DiskFolder* disk) : m_config(config), m_disk(disk) {
+    m_config.maxChunk = std::clamp(m_config.maxChunk, 1u, 255u);
+}
+
+ChipModel::~ChipModel() {
+    CloseFile();
+}
+
+const char* ChipModel::CommandName(uint8_t code) {
+    switch (code) {
+    case kGetVersion:
+        return "GetVersion";
+    case kTestCommand:
+        return "TestCommand";
+    case kSetMode:
+        return "SetMode";
+    case kGetIntStatus:
+        return "GetIntStatus";
+    case kReadData:
+        return "ReadData";
+    case kRequestWriteData:
+        return "RequestWriteData";
+    case kSetFileName:
+        return "SetFileName";
+    case kCheckDiskConnection:
+        return "CheckDiskConnection";
+    case kCheckDiskReady:
+        return "CheckDiskReady";
+    case kFileOpen:
+        return "FileOpen";
+    case kFileCreate:
+        return "FileCreate";
+    case kFileClose:
+        return "FileClose";
+    case kSetOffset:
+        return "SetOffset";
+    case kByteRead:
+        return "ByteRead";
+    case kByteReadNext:
+        return "ByteReadNext";
+    case kByteWrite:
+        return "ByteWrite";
+    case kByteWriteNext:
+        return "ByteWriteNext";
+    default:
+        return nullptr;
+    }
+}
+
+void ChipModel::Notify(Event event, const std::vector<uint8_t>& bytes, const char* name) {
+    if (m_listener)
+        m_listener(event, bytes, name);
+}
+
+void ChipModel::FlushSkipped() {
+    if (!m_skipped.empty())
+        Notify(Event::Skipped, m_skipped);
+    m_skipped.clear();
+}
+
+Clock::time_point ChipModel::Deadline() const {
+    if (m_parse == Parse::Idle && m_skipped.empty())
+        return Clock::time_point::max();
+    return m_lastByte + kFrameTimeout;
+}
+
+void ChipModel::Expire(Clock::time_point now) {
+    if (now < Deadline())
+        return;
+    FlushSkipped();
+    if (m_parse == Parse::Data) {
+        // The host stopped inside a chunk: drop it; the transfer may ask for it again.
+        Notify(Event::Abandoned, m_chunk, "write data");
+        m_chunk.clear();
+    } else if (m_parse != Parse::Idle) {
+        Notify(Event::Abandoned, m_frame);
+    }
+    m_frame.clear();
+    m_parse = Parse::Idle;
+}
+
+void ChipModel::Receive(uint8_t byte, Clock::time_point now, std::vector<uint8_t>& reply) {
+    Expire(now);
+    m_lastByte = now;
+    switch (m_parse) {
+    case Parse::Idle:
+        if (byte == kSync1) {
+            FlushSkipped();
+            m_frame.assign(1, byte);
+            m_parse = Parse::Sync;
+        } else {
+            m_skipped.push_back(byte);
+        }
+        break;
+    case Parse::Sync:
+        if (byte == kSync2) {
+            m_frame.push_back(byte);
+            m_parse = Parse::Code;
+        } else if (byte != kSync1) {
+            m_skipped.insert(m_skipped.end(), m_frame.begin(), m_frame.end());
+            m_skipped.push_back(byte);
+            m_frame.clear();
+            m_parse = Parse::Idle;
+        } else {
+            m_skipped.push_back(kSync1); // 57 57 AB: the second 57 starts the frame
+        }
+        break;
+    case Parse::Code:
+        m_frame.push_back(byte);
+        if (CommandName(byte) == nullptr) {
+            Notify(Event::Unknown, m_frame);
+            m_frame.clear();
+            m_parse = Parse::Idle;
+            if (byte == kSync1) { // the unknown "code" may be the start of the next frame
+                m_frame.assign(1, byte);
+                m_parse = Parse::Sync;
+            }
+        } else if (byte == kSetFileName) {
+            m_nameTooLong = false;
+            m_parse = Parse::Name;
+        } else if ((m_paramsLeft = ParamCount(byte)) > 0) {
+            m_parse = Parse::Params;
+        } else {
+            Execute(reply);
+        }
+        break;
+    case Parse::Params:
+        m_frame.push_back(byte);
+        if (--m_paramsLeft == 0)
+            Execute(reply);
+        break;
+    case Parse::Name:
+        if (byte == 0) {
+            m_frame.push_back(byte);
+            Execute(reply);
+        } else if (m_frame.size() < 3 + kMaxName) {
+            m_frame.push_back(byte);
+        } else {
+            m_nameTooLong = true;
+        }
+        break;
+    case Parse::Data:
+        m_chunk.push_back(byte);
+        if (m_chunk.size() == m_chunkWanted)
+            TakeWriteChunk();
+        break;
+    }
+}
+
+void ChipModel::Execute(std::vector<uint8_t>& reply) {
+    const uint8_t code = m_frame[2];
+    Notify(Event::Frame, m_frame, CommandName(code));
+    m_parse = Parse::Idle;
+    bool completion = true; // most commands end with a completion byte, the new status
+
+    switch (code) {
+    case kGetVersion:
+        reply.push_back(m_config.version);
+        completion = false;
+        break;
+    case kTestCommand:
+        reply.push_back(static_cast<uint8_t>(~m_frame[3]));
+        completion = false;
+        break;
+    case kSetMode: {
+        const uint8_t mode = m_frame[3];
+        const bool known =
+            mode == 0x03 || mode == 0x05 || mode == 0x06 || mode == 0x07 || mode == 0x15;
+        reply.push_back(known ? kModeAccepted : kModeRejected);
+        // The two modes that look for a disk report what they found.
+        completion = mode == 0x05 || mode == 0x15;
+        if (completion)
+            m_status = m_disk != nullptr ? Status::kSuccess : Status::kDiskNotReady;
+        break;
+    }
+    case kGetIntStatus:
+        reply.push_back(m_status);
+        completion = false;
+        break;
+    case kReadData:
+        reply.push_back(static_cast<uint8_t>(m_dataBuffer.size()));
+        reply.insert(reply.end(), m_dataBuffer.begin(), m_dataBuffer.end());
+        completion = false;
+        break;
+    case kRequestWriteData: {
+        completion = false;
+        unsigned surplus = 0;
+        const unsigned length =
+            m_transfer == Transfer::Write && m_left > 0 ? ChunkLength(m_left, surplus) : 0;
+        reply.push_back(static_cast<uint8_t>(length + surplus));
+        if (length + surplus > 0) {
+            m_chunk.clear();
+            m_chunkWanted = length + surplus;
+            m_chunkKeep = length;
+            m_parse = Parse::Data;
+        }
+        break;
+    }
+    case kSetFileName:
+        m_fileName.assign(m_frame.begin() + 3, m_frame.end() - 1);
+        if (m_nameTooLong)
+            m_fileName.clear(); // refused when used, as an empty name is
+        completion = false;
+        break;
+    case kCheckDiskConnection:
+        m_status = m_disk != nullptr ? Status::kSuccess : Status::kDiskNotReady;
+        break;
+    case kCheckDiskReady:
+        m_status = m_disk != nullptr ? Status::kSuccess : Status::kDiskNotReady;
+        m_dataBuffer = m_disk != nullptr ? IdentificationBlock() : std::vector<uint8_t>();
+        break;
+    case kFileOpen:
+    case kFileCreate:
+        OpenFile(code == kFileCreate);
+        break;
+    case kFileClose:
+        if (FileReady()) {
+            CloseFile();
+            m_status = Status::kSuccess;
+        }
+        break;
+    case kSetOffset:
+        if (FileReady()) {
+            m_transfer = Transfer::None;
+            m_offset = LittleEndian(m_frame, 3, 4);
+            m_status = Status::kSuccess;
+        }
+        break;
+    case kByteRead:
+        if (FileReady()) {
+            const uint32_t count = LittleEndian(m_frame, 3, 2);
+            struct stat st {};
+            const uint64_t size = fstat(m_fileFd, &st) == 0 ? st.st_size : 0;
+            const uint64_t available = size > m_offset ? size - m_offset : 0;
+            m_left = static_cast<uint32_t>(std::min<uint64_t>(count, available));
+            m_transfer = Transfer::Read;
+            FillReadChunk();
+        }
+        break;
+    case kByteReadNext:
+        if (FileReady()) {
+            if (m_transfer == Transfer::Read) {
+                FillReadChunk();
+            } else {
+                m_status = Status::kSuccess;
+            }
+        }
+        break;
+    case kByteWrite:
+        if (FileReady()) {
+            m_left = LittleEndian(m_frame, 3, 2);
+            m_transfer = m_left > 0 ? Transfer::Write : Transfer::None;
+            m_dataBuffer.clear();
+            m_status = m_left > 0 ? Status::kWriteReady : Status::kSuccess;
+        }
+        break;
+    case kByteWriteNext:
+        if (FileReady()) {
+            if (m_transfer == Transfer::Write && m_left > 0) {
+                m_status = Status::kWriteReady;
+            } else {
+                m_transfer = Transfer::None;
+                m_status = Status::kSuccess;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    if (completion)
+        reply.push_back(m_status);
+    m_frame.clear();
+}
+
+bool ChipModel::FileReady() {
+    if (m_disk == nullptr) {
+        m_status = Status::kDiskNotReady;
+        return false;
+    }
+    if (m_fileFd < 0) {
+        m_status = Status::kNoFileOpen;
+        return false;
+    }
+    return true;
+}
+
+void ChipModel::OpenFile(bool create) {
+    CloseFile();
+    if (m_disk == nullptr) {
+        m_status = Status::kDiskNotReady;
+        return;
+    }
+    switch (m_disk->Open(m_fileName, create, m_fileFd)) {
+    case DiskFolder::OpenResult::Opened:
+        m_offset = 0;
+        m_status = Status::kSuccess;
+        break;
+    case DiskFolder::OpenResult::Refused:
+        m_status = Status::kNameRefused;
+        break;
+    case DiskFolder::OpenResult::NotFound:
+        m_status = Status::kFileNotFound;
+        break;
+    case DiskFolder::OpenResult::Failed:
+        m_status = Status::kDiskNotReady;
+        break;
+    }
+}
+
+void ChipModel::CloseFile() {
+    if (m_fileFd >= 0)
+        close(m_fileFd);
+    m_fileFd = -1;
+    m_offset = 0;
+    m_transfer = Transfer::None;
+    m_dataBuffer.clear();
+}
+
+unsigned ChipModel::ChunkLength(uint32_t left, unsigned& surplus) const {
+    if (!m_config.oversize) {
+        surplus = 0;
+        return std::min<uint32_t>(left, m_config.maxChunk);
+    }
+    const unsigned length = std::min<uint32_t>(left, 255);
+    surplus = std::min(kOversizeExtra, 255 - length);
+    return length;
+}
+
+void ChipModel::FillReadChunk() {
+    m_dataBuffer.clear();
+    unsigned surplus = 0;
+    const unsigned length = m_left > 0 ? ChunkLength(m_left, surplus) : 0;
+    std::size_t got = 0;
+    if (length > 0) {
+        uint8_t data[255];
+        while (got < length) {
+            const ssize_t n =
+                pread(m_fileFd, data + got, length - got, static_cast<off_t>(m_offset + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                m_transfer = Transfer::None;
+                m_status = Status::kDiskNotReady;
+                return;
+            }
+            if (n == 0)
+                break; // the file shrank under us: the read ends here
+            got += static_cast<std::size_t>(n);
+        }
+        m_dataBuffer.assign(data, data + got);
+    }
+    if (got == 0) {
+        m_transfer = Transfer::None;
+        m_status = Status::kSuccess;
+        return;
+    }
+    m_offset += got;
+    m_left = got < length ? 0 : m_left - static_cast<uint32_t>(got);
+    m_dataBuffer.insert(m_dataBuffer.end(), surplus, kOversizeFill);
+    m_status = Status::kReadReady;
+}
+
+void ChipModel::TakeWriteChunk() {
+    Notify(Event::Frame, m_chunk, "write data");
+    m_parse = Parse::Idle;
+    // Written through at once, so a chunk whose completion the host has seen is on the disk even
+    // if the simulator is killed right after.
+    std::size_t done = 0;
+    while (done < m_chunkKeep) {
+        const ssize_t n = pwrite(m_fileFd, m_chunk.data() + done, m_chunkKeep - done,
+                                 static_cast<off_t>(m_offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_transfer = Transfer::None;
+            m_status = Status::kDiskNotReady;
+            m_chunk.clear();
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    m_offset += done;
+    m_left -= static_cast<uint32_t>(done);
+    m_chunk.clear();
+}
+
+} // namespace xq520sim
