@@ -1,16 +1,15 @@
-// The log pane.
+// The log pane: appends at the end, the queued scroll to the bottom, the right-click menu.
 #include "MyEdit.h"
 
-#include <QApplication>
-#include <QClipboard>
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QTimer>
 
 #include <ctime>
+#include <cwchar>
 
 CMyEdit::CMyEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
@@ -18,22 +17,13 @@ CMyEdit::CMyEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Read-only would leave selection to the mouse alone; keep Shift+arrows working too.
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
-void CMyEdit::InsertAtEnd(const QString& text) {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-    setTextCursor(cursor);
-    // Queued, like a posted message: carried out when the event loop next runs.
-    QTimer::singleShot(0, this, [this] {
-        QScrollBar* bar = verticalScrollBar();
-        bar->setValue(bar->maximum());
-    });
+void CMyEdit::AppendLogText(const QString& text) {
+    InsertAtEnd(text);
 }
-
-void CMyEdit::AppendLogText(const QString& text) { InsertAtEnd(text); }
 
 void CMyEdit::AppendLogStamp() {
     QString stamp;
@@ -42,16 +32,53 @@ void CMyEdit::AppendLogStamp() {
     if (localtime_r(&now, &local) != nullptr) {
         wchar_t buffer[128];
         const std::size_t n = std::wcsftime(buffer, 128, L"%H:%M:%S\t", &local);
-        stamp = QString::fromWCharArray(buffer, static_cast<int>(n));
+        stamp = QString::fromWCharArray(buffer, static_cast<qsizetype>(n));
     }
     InsertAtEnd(stamp);
 }
 
 void CMyEdit::ClearLog() {
-    QTextCursor cursor(document());
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    setTextCursor(cursor);
+    // The caret and any selection collapse to the start with the text; no scroll is involved.
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+}
+
+void CMyEdit::InsertAtEnd(const QString& text) {
+    MoveCaretToEnd();
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    QueueScrollToBottom();
+}
+
+void CMyEdit::MoveCaretToEnd() {
+    QTextCursor caret = textCursor();
+    if (!caret.hasSelection() && caret.atEnd())
+        return; // the caret rides along with text inserted where it stands
+    // setTextCursor scrolls to the caret at once; the view must stay put until the queued scroll.
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    caret.movePosition(QTextCursor::End);
+    setTextCursor(caret);
+    vertical->setValue(top);
+    horizontal->setValue(left);
+}
+
+void CMyEdit::QueueScrollToBottom() {
+    // One pending request serves every append made before the event loop runs again.
+    if (m_scrollQueued)
+        return;
+    m_scrollQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_scrollQueued = false;
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        },
+        Qt::QueuedConnection);
 }
 
 void CMyEdit::mousePressEvent(QMouseEvent* event) {
@@ -60,33 +87,38 @@ void CMyEdit::mousePressEvent(QMouseEvent* event) {
     QPlainTextEdit::mousePressEvent(event);
 }
 
-// The menu opens on the press (above); the release's context-menu event must not open another.
+// The press has opened the menu already. The mouse's own context-menu event (sent on the press or
+// the release, depending on the platform) must neither open a second one nor reach the dialog's
+// menu behind the pane; the keyboard's menu key opens it at the caret.
 void CMyEdit::contextMenuEvent(QContextMenuEvent* event) {
     if (event->reason() != QContextMenuEvent::Mouse)
         OnRButtonDown(viewport()->mapFrom(this, event->pos()));
     event->accept();
 }
 
-void CMyEdit::OnRButtonDown(const QPoint& clientPoint) {
+void CMyEdit::OnRButtonDown(const QPoint& viewportPoint) {
     setFocus(Qt::MouseFocusReason);
     QMenu menu(this);
-    QAction* copy = menu.addAction(QString::fromUtf8("复制(&C)"));
-    copy->setData(ID_LOG_COPY);
-    copy->setEnabled(textCursor().hasSelection());
-    QAction* selectAll = menu.addAction(QString::fromUtf8("全选(&A)"));
-    selectAll->setData(ID_LOG_SELECTALL);
+    QAction* copyItem = menu.addAction(QString::fromUtf8("复制(&C)"));
+    copyItem->setData(ID_LOG_COPY);
+    copyItem->setEnabled(textCursor().hasSelection());
+    connect(copyItem, &QAction::triggered, this, &CMyEdit::OnMenuCopy);
+    QAction* selectAllItem = menu.addAction(QString::fromUtf8("全选(&A)"));
+    selectAllItem->setData(ID_LOG_SELECTALL);
+    connect(selectAllItem, &QAction::triggered, this, &CMyEdit::OnMenuSelectAll);
     menu.addSeparator();
-    QAction* clear = menu.addAction(QString::fromUtf8("清空(&C)"));
-    clear->setData(ID_LOG_CLEAR);
-    QAction* chosen = menu.exec(viewport()->mapToGlobal(clientPoint));
-    if (chosen == copy)
-        OnMenuCopy();
-    else if (chosen == selectAll)
-        OnMenuSelectAll();
-    else if (chosen == clear)
-        OnMenuClear();
+    QAction* clearItem = menu.addAction(QString::fromUtf8("清空(&C)"));
+    clearItem->setData(ID_LOG_CLEAR);
+    connect(clearItem, &QAction::triggered, this, &CMyEdit::OnMenuClear);
+    menu.exec(viewport()->mapToGlobal(viewportPoint));
 }
 
-void CMyEdit::OnMenuCopy() { copy(); }
-void CMyEdit::OnMenuClear() { ClearLog(); }
-void CMyEdit::OnMenuSelectAll() { selectAll(); }
+void CMyEdit::OnMenuCopy() {
+    copy();
+}
+void CMyEdit::OnMenuClear() {
+    ClearLog();
+}
+void CMyEdit::OnMenuSelectAll() {
+    selectAll();
+}

@@ -13,12 +13,13 @@ public:
     // drops the user's selection, and queues a scroll to the bottom.
     void AppendLogStamp();
     // Inserts text at the end without an undo record, drops the user's selection, and queues a
-    // scroll to the bottom. Never reads or rewrites the text already there.
+    // scroll to the bottom, carried out when the event loop next runs. Never reads or rewrites
+    // the text already there, so its cost does not grow with the log.
     void AppendLogText(const QString& text);
     // Deletes the whole text; queues no scroll.
     void ClearLog();
 
-    // Menu command ids.
+    // Menu command ids, kept as the items' data.
     static constexpr int ID_LOG_CLEAR = 1100;
     static constexpr int ID_LOG_COPY = 1101;
     static constexpr int ID_LOG_SELECTALL = 1102;
@@ -28,9 +29,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void OnRButtonDown(const QPoint& clientPoint);
+    void OnRButtonDown(const QPoint& viewportPoint);
     void OnMenuCopy();
     void OnMenuClear();
     void OnMenuSelectAll();
+
     void InsertAtEnd(const QString& text);
+    void MoveCaretToEnd();
+    void QueueScrollToBottom();
+
+    bool m_scrollQueued = false;
 };
