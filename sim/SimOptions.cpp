@@ -1,0 +1,135 @@
+// Parsing of the simulator's options.
+#include "SimOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace xq520sim {
+
+namespace {
+
+bool ParseNumber(const std::string& text, long low, long high, long& value) {
+    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high)
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+const char* UsageText() {
+    return "Usage: xq520sim [options]\n"
+           "Acts as an XQ520 chip on a pseudo-terminal that xq520dbg opens as COM N.\n"
+           "\n"
+           "  --com N          serve as COM N (default 1): links it in the ports folder\n"
+           "  --disk DIR       the disk's root folder (default: a new temporary folder)\n"
+           "  --fast           no 9600-baud pacing: bytes move as fast as the terminal allows\n"
+           "  --chunk N        largest chunk of a transfer, 1 to 255 (default 255)\n"
+           "  --trace          print every frame in and every reply out, in hex, on stderr\n"
+           "  --help           print this text\n"
+           "\n"
+           "Faults:\n"
+           "  --no-disk        no disk attached: disk and file commands give status 0x82\n"
+           "  --silent         never answer\n"
+           "  --stall-after N  fall silent after N replies\n"
+           "  --gap MS         pause MS milliseconds between the bytes of a reply\n"
+           "  --oversize       transfer chunks 16 bytes longer than what is left\n"
+           "  --noise          send a stray byte whenever the line has been quiet for 250 ms\n";
+}
+
+bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasValue = false;
+        const std::size_t eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.erase(eq);
+            hasValue = true;
+        }
+        const auto takeValue = [&]() {
+            if (!hasValue) {
+                if (i + 1 >= argc) {
+                    error = arg + " needs a value";
+                    return false;
+                }
+                value = argv[++i];
+                hasValue = true;
+            }
+            return true;
+        };
+        const auto number = [&](long low, long high, long& out) {
+            if (!takeValue())
+                return false;
+            if (!ParseNumber(value, low, high, out)) {
+                error = arg + ": \"" + value + "\" is not a number from " + std::to_string(low) +
+                        " to " + std::to_string(high);
+                return false;
+            }
+            return true;
+        };
+        long n = 0;
+        bool flag = true; // options without a value must not be given one
+        if (arg == "--com") {
+            flag = false;
+            if (!number(1, 255, n))
+                return false;
+            options.com = static_cast<int>(n);
+        } else if (arg == "--disk") {
+            flag = false;
+            if (!takeValue())
+                return false;
+            if (value.empty()) {
+                error = "--disk needs a folder";
+                return false;
+            }
+            options.disk = value;
+        } else if (arg == "--chunk") {
+            flag = false;
+            if (!number(1, 255, n))
+                return false;
+            options.chunk = static_cast<unsigned>(n);
+        } else if (arg == "--stall-after") {
+            flag = false;
+            if (!number(0, 1000000000, n))
+                return false;
+            options.stallAfter = n;
+        } else if (arg == "--gap") {
+            flag = false;
+            if (!number(0, 60000, n))
+                return false;
+            options.gapMs = static_cast<unsigned>(n);
+        } else if (arg == "--fast") {
+            options.fast = true;
+        } else if (arg == "--no-disk") {
+            options.noDisk = true;
+        } else if (arg == "--silent") {
+            options.silent = true;
+        } else if (arg == "--oversize") {
+            options.oversize = true;
+        } else if (arg == "--noise") {
+            options.noise = true;
+        } else if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else {
+            error = "unknown option " + std::string(argv[i]);
+            return false;
+        }
+        if (flag && hasValue) {
+            error = arg + " takes no value";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace xq520sim

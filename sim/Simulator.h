@@ -1,0 +1,69 @@
+// The simulator's line: moves bytes between the pseudo-terminal and the chip model, paced as on a
+// 9600-baud line, with the line faults of the command line.
+#pragma once
+
+#include "ChipModel.h"
+#include "SimOptions.h"
+
+#include <deque>
+#include <random>
+
+namespace xq520sim {
+
+class Trace;
+
+// One direction of the line: when each byte has fully crossed it. Paced, a byte takes 10 bits at
+// 9600 baud, and waits for the one before it; unpaced, it is there when it is ready.
+class LineSchedule {
+public:
+    static constexpr Clock::duration kByteTime = std::chrono::nanoseconds(1041667);
+
+    explicit LineSchedule(bool paced) : m_paced(paced) {}
+    // When a byte ready at ready, after extra more, has crossed the line.
+    Clock::time_point Next(Clock::time_point ready, Clock::duration extra = {}) {
+        m_free = std::max(m_free, ready) + extra + (m_paced ? kByteTime : Clock::duration{});
+        return m_free;
+    }
+
+private:
+    bool m_paced;
+    Clock::time_point m_free{};
+};
+
+class Simulator {
+public:
+    // master: the pseudo-terminal's non-blocking master; trace may be nullptr.
+    Simulator(const SimOptions& options, ChipModel& chip, int master, Trace* trace);
+
+    // Serves the line until a signal arrives on signalFd (a signalfd); returns its number.
+    int Run(int signalFd);
+
+    static constexpr Clock::duration kNoiseQuiet = std::chrono::milliseconds(250);
+
+private:
+    struct Outgoing {
+        uint8_t byte;
+        Clock::time_point due;
+    };
+
+    void TakeInput();
+    void QueueReply(const std::vector<uint8_t>& reply, Clock::time_point ready);
+    void SendDue(Clock::time_point now);
+    void NoiseIfDue(Clock::time_point now);
+    Clock::time_point NextWake() const;
+
+    const SimOptions& m_options;
+    ChipModel& m_chip;
+    int m_master;
+    Trace* m_trace;
+
+    LineSchedule m_rx;
+    LineSchedule m_tx;
+    std::deque<Outgoing> m_outgoing;
+    long m_replies = 0;
+    Clock::time_point m_lastActivity;
+    Clock::time_point m_masterQuietUntil{}; // after a hang-up report, do not poll the master
+    std::minstd_rand m_noise{520};
+};
+
+} // namespace xq520sim

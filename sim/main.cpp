@@ -1,0 +1,148 @@
+// xq520sim: an XQ520 chip on a pseudo-terminal, for trying xq520dbg and testing it end to end.
+#include "ChipModel.h"
+#include "DiskFolder.h"
+#include "PseudoTerminal.h"
+#include "SimOptions.h"
+#include "Simulator.h"
+#include "Trace.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <system_error>
+#include <unistd.h>
+
+using namespace xq520sim;
+
+namespace {
+
+std::string NewTemporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/xq520sim-disk.XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::system_error(errno, std::generic_category(), pattern);
+    return pattern;
+}
+
+std::string FaultList(const SimOptions& o) {
+    std::string list;
+    const auto add = [&list](const std::string& item) { list += " " + item; };
+    if (o.noDisk)
+        add("--no-disk");
+    if (o.silent)
+        add("--silent");
+    if (o.stallAfter >= 0)
+        add("--stall-after " + std::to_string(o.stallAfter));
+    if (o.gapMs > 0)
+        add("--gap " + std::to_string(o.gapMs));
+    if (o.oversize)
+        add("--oversize");
+    if (o.noise)
+        add("--noise");
+    if (o.chunk != 255)
+        add("--chunk " + std::to_string(o.chunk));
+    return list;
+}
+
+const char* EventName(ChipModel::Event event) {
+    switch (event) {
+    case ChipModel::Event::Frame:
+        return "in";
+    case ChipModel::Event::Unknown:
+        return "in?";
+    case ChipModel::Event::Skipped:
+        return "skip";
+    case ChipModel::Event::Abandoned:
+        return "drop";
+    }
+    return "?";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SimOptions options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "xq520sim: %s\nTry 'xq520sim --help'.\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+
+    // Signals are taken through a descriptor, so the loop ends cleanly and the link goes.
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stops, s);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
+    const int signalFd = signalfd(-1, &stops, SFD_CLOEXEC);
+    if (signalFd < 0) {
+        std::perror("xq520sim: signalfd");
+        return 1;
+    }
+    if (!options.fast)
+        prctl(PR_SET_TIMERSLACK, 1UL); // the default 50 us slack would show in every exchange
+
+    try {
+        std::unique_ptr<DiskFolder> disk;
+        std::string diskNote;
+        if (!options.noDisk) {
+            std::string folder = options.disk;
+            if (folder.empty()) {
+                folder = NewTemporaryFolder();
+                diskNote = " (new)";
+            } else {
+                std::filesystem::create_directories(folder);
+            }
+            disk = std::make_unique<DiskFolder>(std::filesystem::absolute(folder).string());
+        }
+        ChipConfig config;
+        config.maxChunk = options.chunk;
+        config.oversize = options.oversize;
+        ChipModel chip(config, disk.get());
+
+        Trace trace(stderr);
+        if (options.trace) {
+            chip.SetListener([&trace](ChipModel::Event event, const std::vector<uint8_t>& bytes,
+                                      const char* name) {
+                trace.Line(EventName(event), bytes,
+                           event == ChipModel::Event::Abandoned ? "cut short" : name);
+            });
+        }
+
+        PseudoTerminal terminal;
+        ComLink link(options.com, terminal.SlavePath());
+        std::printf("xq520sim: COM%d is %s (link %s)\n", options.com, terminal.SlavePath().c_str(),
+                    link.Path().c_str());
+        if (disk)
+            std::printf("xq520sim: disk folder %s%s\n", disk->Path().c_str(), diskNote.c_str());
+        else
+            std::printf("xq520sim: no disk\n");
+        const std::string faults = FaultList(options);
+        std::printf("xq520sim: ready, %s%s%s; Ctrl+C ends\n",
+                    options.fast ? "no line pacing" : "line paced at 9600 baud",
+                    faults.empty() ? "" : ", faults:", faults.c_str());
+        std::fflush(stdout);
+
+        Simulator simulator(options, chip, terminal.Master(), options.trace ? &trace : nullptr);
+        const int stopSignal = simulator.Run(signalFd);
+        std::printf("xq520sim: stopped (%s)\n",
+                    stopSignal > 0 ? strsignal(stopSignal) : "poll failed");
+        std::fflush(stdout);
+        return stopSignal > 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "xq520sim: %s\n", e.what());
+        return 1;
+    }
+}
