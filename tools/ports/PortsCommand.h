@@ -1,0 +1,22 @@
+// The xq520dbg-ports command: arguments in, text out, exit status back.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Ports {
+
+// Exit statuses.
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1; // the machine or the folder refused (missing device, not mapped, ...)
+constexpr int kUsage = 2;   // the arguments make no sense
+
+// Runs the command on its arguments (without the program's name): none or "list", "map N DEVICE",
+// "unmap N", "--help". Reports go to out, errors to err.
+//
+// Test hooks: XQ520_DEV_ROOT and XQ520_SYS_ROOT (default /dev and /sys) replace the folders that
+// the listing and the by-id lookup read; the ports folder follows XDG_CONFIG_HOME (PortMap).
+int RunPortsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace Ports
