@@ -173,10 +173,15 @@ int List(const Roots& roots, bool withHint, std::ostream& out) {
 void WarnIfNotAccessible(const std::string& device, const struct stat& st, std::ostream& out) {
     if (::access(device.c_str(), R_OK | W_OK) == 0 || errno != EACCES)
         return;
-    const group* g = ::getgrgid(st.st_gid);
-    const std::string name = g != nullptr ? g->gr_name : std::to_string(st.st_gid);
-    out << "Note: you may not open " << device << " yet: it belongs to group '" << name
-        << "'. Join it with\n  sudo usermod -aG " << name << " $USER\nthen log in again.\n";
+    out << "Note: you may not open " << device << " yet";
+    if ((st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
+        const group* g = ::getgrgid(st.st_gid);
+        const std::string name = g != nullptr ? g->gr_name : std::to_string(st.st_gid);
+        out << ": its group '" << name << "' may. Join it with\n  sudo usermod -aG " << name
+            << " $USER\nthen log in again.\n";
+    } else {
+        out << ", and no group may either: the administrator must grant access (a udev rule).\n";
+    }
 }
 
 int Map(const std::vector<std::string>& args, const Roots& roots, std::ostream& out,
