@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The headless tour against the fast simulator: one stamped result line per button press, with
+# the version, the inverted echo reply and the text read back in the dump.
+set -euo pipefail
+SIM=$1
+TOUR=$2
+work=$(mktemp -d)
+export XDG_CONFIG_HOME=$work/config
+. "$3"
+cleanup() { sim_stop; rm -rf "$work"; }
+sim_start 5 --fast --disk "$work" 
+trap cleanup EXIT
+
+"$TOUR" --com 5 --screenshot "$work/shot.png" --text "Hello XQ520" >"$work/out.txt"
+cat "$work/out.txt"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+stamped=$(grep -cE '^[0-9]{2}:[0-9]{2}:[0-9]{2}'$'\t' "$work/out.txt" || true)
+[ "$stamped" -eq 13 ] || fail "expected 13 stamped lines, got $stamped"
+grep -q '版本号： [0-9]*(0x[0-9a-f]*)' "$work/out.txt" || fail "no version line"
+grep -q '测试命令值：0x55 返回值：0xaa' "$work/out.txt" || fail "no inverted echo reply"
+grep -q '设置模式值：0x06 返回值：0x51' "$work/out.txt" || fail "no mode line"
+grep -q '写文件长度：11 返回值：' "$work/out.txt" || fail "no write line"
+grep -q '读文件长度：64 实际读长度：11 返回值：' "$work/out.txt" || fail "no read line"
+grep -q '^0000 48 65 6c 6c  6f 20 58 51  Hell o XQ$' "$work/out.txt" || fail "read-back text not in the dump"
+grep -q "^screenshot: $work/shot.png" "$work/out.txt" || fail "no screenshot path"
+[ -s "$work/shot.png" ] || fail "screenshot missing"
+[ "$(cat "$work/DEMO.TXT")" = "Hello XQ520" ] || fail "the disk file does not hold the text"
+echo "tour: all checks passed"
