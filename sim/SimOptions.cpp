@@ -9,6 +9,8 @@ namespace xq520sim {
 
 namespace {
 
+constexpr long kLastCom = 32; // the window's port list ends at COM 32
+
 bool ParseNumber(const std::string& text, long low, long high, long& value) {
     if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ')
         return false;
@@ -27,7 +29,7 @@ const char* UsageText() {
     return "Usage: xq520sim [options]\n"
            "Acts as an XQ520 chip on a pseudo-terminal that xq520dbg opens as COM N.\n"
            "\n"
-           "  --com N          serve as COM N (default 1): links it in the ports folder\n"
+           "  --com N          serve as COM N, 1 to 32 (default 1): links it in the ports folder\n"
            "  --disk DIR       the disk's root folder (default: a new temporary folder)\n"
            "  --fast           no 9600-baud pacing: bytes move as fast as the terminal allows\n"
            "  --chunk N        largest chunk of a transfer, 1 to 255 (default 255)\n"
@@ -79,7 +81,7 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
         bool flag = true; // options without a value must not be given one
         if (arg == "--com") {
             flag = false;
-            if (!number(1, 255, n))
+            if (!number(1, kLastCom, n))
                 return false;
             options.com = static_cast<int>(n);
         } else if (arg == "--disk") {
