@@ -1,0 +1,135 @@
+// A port that plays the chip from a script and records every purge, write and read call.
+#pragma once
+
+#include "SerialPort.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+class ScriptedPort : public CSerialPort {
+public:
+    // In a chip script: the read that meets it comes back short, as after a time-out.
+    static constexpr int kSilence = -1;
+
+    struct Call {
+        enum Kind { kPurge, kWrite, kRead } kind;
+        unsigned flags = 0;            // purge
+        std::vector<uint8_t> bytes;    // write: the bytes asked to go out
+        unsigned asked = 0;            // read: the count asked
+        std::vector<uint8_t> fromChip; // read: the bytes the chip script gave (waiting ones not)
+        unsigned got = 0;              // read: all bytes returned
+    };
+
+    // Bytes already in the input buffer before the operation starts; a purge of input drops them.
+    void Waiting(std::vector<uint8_t> bytes) { m_waiting.assign(bytes.begin(), bytes.end()); }
+    // What the chip sends, in order, with kSilence where it stays silent past a read's time-out.
+    // Bytes arrive only as reads ask for them, so a purge never drops them.
+    void Chip(const std::vector<int>& script) { m_chip.assign(script.begin(), script.end()); }
+    // The write call with this index (0-based, writes only) moves only `moved` bytes.
+    void ShortWrite(std::size_t writeIndex, unsigned moved) { m_shortWrites[writeIndex] = moved; }
+    // The call with this index (0-based, every kind) raises, as a failing system call does.
+    void FailAtCall(std::size_t callIndex) { m_failAt = callIndex; }
+
+    const std::vector<Call>& Calls() const { return m_calls; }
+    std::vector<std::vector<uint8_t>> Writes() const {
+        std::vector<std::vector<uint8_t>> writes;
+        for (const Call& c : m_calls)
+            if (c.kind == Call::kWrite)
+                writes.push_back(c.bytes);
+        return writes;
+    }
+    // The calls as text: "PT" purge output, "PR" purge input, "[57 AB 01]" one write call,
+    // "R1" one read call asking for 1 byte.
+    std::string Transcript(std::size_t callCount = SIZE_MAX) const {
+        std::string text;
+        for (std::size_t i = 0; i < std::min(callCount, m_calls.size()); ++i)
+            text += (text.empty() ? "" : " ") + Render(m_calls[i]);
+        return text;
+    }
+    static std::string Render(const Call& c) {
+        switch (c.kind) {
+        case Call::kPurge:
+            return c.flags == PURGE_TXCLEAR   ? "PT"
+                   : c.flags == PURGE_RXCLEAR ? "PR"
+                                              : "P" + std::to_string(c.flags);
+        case Call::kWrite:
+            return "[" + Hex(c.bytes) + "]";
+        case Call::kRead:
+            return "R" + std::to_string(c.asked);
+        }
+        return "?";
+    }
+    static std::string Hex(const std::vector<uint8_t>& bytes) {
+        std::string text;
+        char cell[4];
+        for (uint8_t b : bytes) {
+            std::snprintf(cell, sizeof cell, "%02X", b);
+            text += (text.empty() ? "" : " ") + std::string(cell);
+        }
+        return text;
+    }
+    static constexpr int kFailCode = EIO;
+    static constexpr const wchar_t* kFailText = L"Input/output error";
+
+    void Open(int) override {}
+    bool IsOpen() const override { return true; }
+    void Close() override {}
+    void GetTimeouts(COMMTIMEOUTS& t) override { t = m_timeouts; }
+    void SetTimeouts(const COMMTIMEOUTS& t) override { m_timeouts = t; }
+
+    void Purge(unsigned flags) override {
+        Enter();
+        m_calls.push_back({Call::kPurge, flags, {}, 0, {}, 0});
+        if (flags & PURGE_RXCLEAR)
+            m_waiting.clear();
+    }
+
+    unsigned Write(const void* data, unsigned count) override {
+        Enter();
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        m_calls.push_back({Call::kWrite, 0, {bytes, bytes + count}, 0, {}, 0});
+        const auto shortWrite = m_shortWrites.find(m_writeCount++);
+        return shortWrite != m_shortWrites.end() ? std::min(count, shortWrite->second) : count;
+    }
+
+    unsigned Read(void* data, unsigned count) override {
+        Enter();
+        Call call{Call::kRead, 0, {}, count, {}, 0};
+        auto* out = static_cast<uint8_t*>(data);
+        while (call.got < count && !m_waiting.empty()) {
+            out[call.got++] = m_waiting.front();
+            m_waiting.pop_front();
+        }
+        while (call.got < count && !m_chip.empty()) {
+            const int next = m_chip.front();
+            m_chip.pop_front();
+            if (next == kSilence)
+                break;
+            out[call.got++] = static_cast<uint8_t>(next);
+            call.fromChip.push_back(static_cast<uint8_t>(next));
+        }
+        m_calls.push_back(call);
+        return call.got;
+    }
+
+private:
+    void Enter() {
+        if (m_callCount++ == m_failAt)
+            throw CSerialException(kFailCode, kFailText);
+    }
+
+    std::deque<uint8_t> m_waiting;
+    std::deque<int> m_chip;
+    std::map<std::size_t, unsigned> m_shortWrites;
+    std::size_t m_writeCount = 0;
+    std::size_t m_callCount = 0;
+    std::size_t m_failAt = SIZE_MAX;
+    std::vector<Call> m_calls;
+    COMMTIMEOUTS m_timeouts;
+};
