@@ -38,10 +38,9 @@ void CMyEdit::AppendLogStamp() {
 }
 
 void CMyEdit::ClearLog() {
-    // The caret and any selection collapse to the start with the text; no scroll is involved.
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    all.removeSelectedText();
+    // Several times faster on a long log than deleting through a cursor; the caret and any
+    // selection go with the text, undo stays off.
+    clear();
 }
 
 void CMyEdit::InsertAtEnd(const QString& text) {
