@@ -223,6 +223,8 @@ void MyEditTest::scrollToBottomWaitsForEventLoop() {
 
 void MyEditTest::clearThenStampStartsAtTop() {
     m_log->AppendLogText(Lines(200));
+    QCoreApplication::processEvents();
+    m_log->verticalScrollBar()->setValue(0);
     SelectWordAt(2);
     m_log->ClearLog();
     QCOMPARE(m_log->toPlainText(), QString());
