@@ -334,8 +334,10 @@ void ChipModel::Execute(std::vector<uint8_t>& reply) {
             if (m_transfer == Transfer::Write && m_left > 0) {
                 m_status = Status::kWriteReady;
             } else {
+                // A chunk the disk refused is reported here, where the host reads a status.
+                m_status =
+                    m_transfer == Transfer::Failed ? Status::kDiskNotReady : Status::kSuccess;
                 m_transfer = Transfer::None;
-                m_status = Status::kSuccess;
             }
         }
         break;
@@ -447,7 +449,7 @@ void ChipModel::TakeWriteChunk() {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            m_transfer = Transfer::None;
+            m_transfer = Transfer::Failed;
             m_status = Status::kDiskNotReady;
             m_chunk.clear();
             return;

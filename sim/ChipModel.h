@@ -82,7 +82,7 @@ public:
 
 private:
     enum class Parse { Idle, Sync, Code, Params, Name, Data };
-    enum class Transfer { None, Read, Write };
+    enum class Transfer { None, Read, Write, Failed };
 
     void Execute(std::vector<uint8_t>& reply);
     void TakeWriteChunk();

@@ -64,7 +64,8 @@ int Simulator::Run(int signalFd) {
 
 void Simulator::TakeInput() {
     uint8_t buffer[4096];
-    for (;;) {
+    // Bounded, so that a program flooding the line cannot hold replies and signals off.
+    for (int reads = 0; reads < 16; ++reads) {
         const ssize_t n = read(m_master, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 using namespace xq520sim;
@@ -104,7 +106,9 @@ public:
             pos += m[0];
             status = Command(Frame(0x3D));
         }
-        EXPECT_EQ(pos, data.size());
+        if (status == Status::kSuccess) {
+            EXPECT_EQ(pos, data.size());
+        }
         return status;
     }
 
@@ -276,6 +280,24 @@ TEST(ChipModel, FileBehavesAsOnADisk) {
     // Create empties an existing file.
     ASSERT_EQ(chip.Open("LOG.TXT", true), Status::kSuccess);
     EXPECT_EQ(fs::file_size(chip.Disk() / "LOG.TXT"), 0u);
+}
+
+TEST(ChipModel, AWriteTheDiskRefusesEndsWithDiskNotReady) {
+    Chip chip;
+    ASSERT_EQ(chip.Open("F", true), Status::kSuccess);
+    // A file size limit makes the disk refuse everything past byte 100.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const uint8_t status = chip.Write(AllByteValues(300));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(status, Status::kDiskNotReady);
+    EXPECT_EQ(chip.Send(Frame(0x2D)), Bytes{0}); // the transfer is over
+    EXPECT_EQ(FileBytes(chip.Disk() / "F"), AllByteValues(100));
 }
 
 TEST(ChipModel, OversizeChunksCarryFillerBeyondWhatIsLeft) {
