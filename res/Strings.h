@@ -1,0 +1,22 @@
+// The program's own texts and resource paths (UTF-8).
+#pragma once
+
+namespace Res {
+
+inline constexpr char kProgramName[] = "xq520dbg";
+inline constexpr char kVersion[] = "1.0";
+inline constexpr char kDescription[] = "XQ520 串口调试工具";
+
+inline constexpr char kAboutItem[] = "关于 xq520dbg(&A)...";     // string 101
+inline constexpr char kAppTitleString[] = "xq520dbg";            // string 57347, read by nothing
+inline constexpr char kAboutSecondLine[] = "XQ520 串口调试工具"; // About box, control 1012
+
+inline constexpr char kIconApp[] = ":/icons/xq520dbg.png";   // 128: plug on a cable, 32x32
+inline constexpr char kIconLedOff[] = ":/icons/led_off.png"; // 130: dark green lamp, 16x16
+inline constexpr char kIconLedOn[] = ":/icons/led_on.png";   // 131: bright green lamp, 16x16
+
+// Registers the compiled-in images; needed once before the first icon is loaded, because the
+// resources live in a static library whose object the linker would otherwise leave out.
+void InitResources();
+
+} // namespace Res
