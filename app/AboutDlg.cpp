@@ -1,0 +1,25 @@
+// The About box, built from template 100.
+#include "AboutDlg.h"
+
+#include "DialogBuilder.h"
+#include "DialogTemplates.h"
+#include "Strings.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    Res::InitResources();
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    BuildDialog(this, Res::AboutDialogTemplate());
+    if (auto* name = findChild<QLabel*>(QStringLiteral("1029")))
+        name->setText(QStringLiteral("%1 v%2").arg(QString::fromLatin1(Res::kProgramName),
+                                                   QString::fromLatin1(Res::kVersion)));
+    if (auto* line = findChild<QLabel*>(QStringLiteral("1012")))
+        line->setText(QString::fromUtf8(Res::kAboutSecondLine));
+    if (auto* ok = findChild<QPushButton*>(QStringLiteral("1"))) {
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        ok->setFocus();
+    }
+}
