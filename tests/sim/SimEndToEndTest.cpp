@@ -192,6 +192,24 @@ TEST_F(SimEndToEnd, FilesOnTheDiskHoldWhatWasWritten) {
     }
 }
 
+// The paced line (the default) carries the same bytes; only the time differs, and is not checked.
+TEST_F(SimEndToEnd, PacedLineCarriesATransfer) {
+    SimProcess sim({"--disk", m_disk.Path()});
+    CSerialPort port;
+    OpenChipPort(port);
+    const Bytes data = Pattern(300);
+    uint8_t status = 0;
+    ASSERT_TRUE(ChipLink::CreateChipFile(port, "PACED.BIN", status));
+    ASSERT_TRUE(ChipLink::WriteFileBytes(port, data.data(), 300, status));
+    ASSERT_TRUE(ChipLink::SetFileOffset(port, 0, status));
+    Bytes back(300);
+    uint32_t count = 300;
+    ASSERT_TRUE(ChipLink::ReadFileBytes(port, back.data(), count, status));
+    EXPECT_EQ(count, 300u);
+    EXPECT_EQ(back, data);
+    EXPECT_EQ(FileBytes(fs::path(m_disk.Path()) / "PACED.BIN"), data);
+}
+
 TEST_F(SimEndToEnd, NoDiskIsNotReady) {
     SimProcess sim({"--fast", "--no-disk"});
     CSerialPort port;
