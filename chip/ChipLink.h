@@ -15,38 +15,13 @@
 // The layer keeps no state, never opens, closes or reconfigures the port, and never retries.
 #pragma once
 
+#include "ChipProtocol.h"
 #include "SerialPort.h"
 
 #include <cstdint>
 #include <string>
 
 namespace ChipLink {
-
-// Command codes (third byte of the frame).
-enum Command : uint8_t {
-    kGetVersion = 0x01,
-    kTestCommand = 0x06,
-    kSetMode = 0x15,
-    kGetIntStatus = 0x22,
-    kReadData = 0x27,
-    kRequestWriteData = 0x2D,
-    kSetFileName = 0x2F,
-    kCheckDiskConnection = 0x30,
-    kCheckDiskReady = 0x31,
-    kFileOpen = 0x32,
-    kFileCreate = 0x34,
-    kFileClose = 0x36,
-    kSetOffset = 0x39,
-    kByteRead = 0x3A,
-    kByteReadNext = 0x3B,
-    kByteWrite = 0x3C,
-    kByteWriteNext = 0x3D,
-};
-
-constexpr uint8_t kSync1 = 0x57;
-constexpr uint8_t kSync2 = 0xAB;
-constexpr uint8_t kStatusReadReady = 0x1D;  // the chip holds a chunk of read data
-constexpr uint8_t kStatusWriteReady = 0x1E; // the chip wants a chunk of write data
 
 // Read time-outs the port must have (set by the window when it opens the port).
 constexpr uint32_t kReadIntervalTimeout = 100;

@@ -1,6 +1,7 @@
 // The chip's frame parser, its commands, and the byte-mode transfers on the open file.
 #include "ChipModel.h"
 
+#include "ChipProtocol.h"
 #include "DiskFolder.h"
 
 #include <algorithm>
@@ -13,30 +14,10 @@ namespace xq520sim {
 
 namespace {
 
-constexpr uint8_t kSync1 = 0x57;
-constexpr uint8_t kSync2 = 0xAB;
+using namespace ChipLink; // the protocol's codes and sync bytes
+
 constexpr std::size_t kMaxName = 1024; // longer names are refused without being kept
 constexpr unsigned kOversizeExtra = 16;
-
-enum Code : uint8_t {
-    kGetVersion = 0x01,
-    kTestCommand = 0x06,
-    kSetMode = 0x15,
-    kGetIntStatus = 0x22,
-    kReadData = 0x27,
-    kRequestWriteData = 0x2D,
-    kSetFileName = 0x2F,
-    kCheckDiskConnection = 0x30,
-    kCheckDiskReady = 0x31,
-    kFileOpen = 0x32,
-    kFileCreate = 0x34,
-    kFileClose = 0x36,
-    kSetOffset = 0x39,
-    kByteRead = 0x3A,
-    kByteReadNext = 0x3B,
-    kByteWrite = 0x3C,
-    kByteWriteNext = 0x3D,
-};
 
 // Parameter bytes after the code; SetFileName's run to a zero byte instead.
 std::size_t ParamCount(uint8_t code) {
