@@ -1,0 +1,192 @@
+// Every button of the window against the simulator over a real pseudo-terminal.
+#include "ActionHarness.h"
+#include "HexDump.h"
+#include "MyEdit.h"
+#include "PortMap.h"
+#include "TempDir.h"
+#include "xq520Dlg.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <langinfo.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int kCom = 1;
+
+} // namespace
+
+class ActionEndToEndTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScopedConfigHome> m_home;
+    std::unique_ptr<TempDir> m_disk;
+    std::unique_ptr<QProcess> m_sim;
+    std::unique_ptr<Cxq520Dlg> m_dlg;
+
+    template <class T = QWidget> T* Item(int id) const {
+        T* item = qobject_cast<T*>(m_dlg->GetDlgItem(id));
+        if (item == nullptr) {
+            qFatal("control %d missing or of another kind", id);
+        }
+        return item;
+    }
+
+    // Starts the simulator as COM kCom and waits until its link names a live terminal.
+    bool StartSim(const QStringList& extra) {
+        std::error_code ec;
+        std::filesystem::remove(PortMap::LinkPath(kCom), ec);
+        m_sim = std::make_unique<QProcess>();
+        m_sim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_sim->start(QStringLiteral(XQ520SIM),
+                     QStringList{"--com", QString::number(kCom), "--fast", "--disk",
+                                 QString::fromStdString(m_disk->Path())} +
+                         extra);
+        if (!m_sim->waitForStarted(5000)) {
+            return false;
+        }
+        for (int i = 0; i < 200; ++i) {
+            const std::filesystem::path link = PortMap::LinkPath(kCom);
+            const auto target = std::filesystem::read_symlink(link, ec);
+            if (!ec && target.string().rfind("/dev/pts/", 0) == 0 &&
+                std::filesystem::exists(target)) {
+                return true;
+            }
+            if (m_sim->state() == QProcess::NotRunning) {
+                return false;
+            }
+            QTest::qWait(25);
+        }
+        return false;
+    }
+
+    // Presses a button and returns the boxes it showed.
+    QStringList Press(int id) {
+        BoxWatcher boxes;
+        Item<QPushButton>(id)->click();
+        return boxes.texts;
+    }
+
+    // Presses a button that must log exactly line (and the tail after it) and show no box.
+    void ExpectLine(int id, const QString& line, const QString& tail = {}) {
+        m_dlg->Log()->ClearLog();
+        const QStringList boxes = Press(id);
+        QVERIFY2(boxes.isEmpty(),
+                 qPrintable(QStringLiteral("button %1: %2").arg(id).arg(boxes.join('|'))));
+        QVERIFY2(LogIsStampedLine(*m_dlg, line, tail),
+                 qPrintable(QStringLiteral("button %1 logged: %2").arg(id).arg(LogText(*m_dlg))));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0,
+                 "the expected file bytes assume a UTF-8 locale (ctest sets C.UTF-8)");
+    }
+
+    void init() {
+        m_home = std::make_unique<ScopedConfigHome>();
+        m_disk = std::make_unique<TempDir>();
+        m_dlg = std::make_unique<Cxq520Dlg>();
+        m_dlg->show();
+        Item<QComboBox>(1000)->setCurrentIndex(kCom - 1);
+    }
+
+    void cleanup() {
+        m_dlg.reset();
+        if (m_sim) {
+            m_sim->terminate();
+            m_sim->waitForFinished(5000);
+            m_sim.reset();
+        }
+        m_disk.reset();
+        m_home.reset();
+    }
+
+    // The buttons in the order of the window's numbered groups, with a file written, read at its
+    // end, sought back and read again.
+    void everyButtonInOrder() {
+        QVERIFY(StartSim({}));
+        QCOMPARE(Press(1001), QStringList());
+        QVERIFY(m_dlg->Port().IsOpen());
+
+        ExpectLine(1003, QStringLiteral("版本号： 67(0x43)\n"));
+        ExpectLine(1004, QStringLiteral("测试命令值：0x55 返回值：0xaa\n"));
+        ExpectLine(1006, QStringLiteral("设置模式值：0x06 返回值：0x51\n"));
+        ExpectLine(1007, QStringLiteral("中断状态：0x14\n"));
+        ExpectLine(1009, QStringLiteral("磁盘状态：0x14\n"));
+        ExpectLine(1010,
+                   QStringLiteral("磁盘就绪：0x14 磁盘信息： XQSIM    VIRTUAL DISK     1.00\n"));
+
+        Item<QLineEdit>(1011)->setText(QStringLiteral("\\DEMO.TXT"));
+        ExpectLine(1012, QStringLiteral("创建文件名： \\DEMO.TXT 返回值：0x14\n"));
+        Item<QLineEdit>(1013)->setText(QStringLiteral("\\DEMO.TXT"));
+        ExpectLine(1015, QStringLiteral("打开文件名： \\DEMO.TXT 返回值：0x14\n"));
+        ExpectLine(1020, QStringLiteral("文件偏移值：0 返回值：0x14\n"));
+
+        const QString typed = QStringLiteral("Hello\nXQ520 中");
+        const QByteArray sent = QByteArrayLiteral("Hello\r\nXQ520 \xE4\xB8\xAD");
+        Item<QPlainTextEdit>(1024)->setPlainText(typed);
+        ExpectLine(1014, QStringLiteral("写文件长度：%1 返回值：0x14\n").arg(sent.size()));
+
+        Item<QLineEdit>(1018)->setText(QStringLiteral("1024"));
+        ExpectLine(1017, QStringLiteral("读文件长度：1024 实际读长度：0 返回值：0x14\n"));
+        ExpectLine(1020, QStringLiteral("文件偏移值：0 返回值：0x14\n"));
+        std::wstring dump;
+        FormatHexDump(reinterpret_cast<const uint8_t*>(sent.constData()),
+                      static_cast<uint32_t>(sent.size()), dump);
+        const QString rule = QString(45, QLatin1Char('-')) + QLatin1Char('\n');
+        ExpectLine(
+            1017, QStringLiteral("读文件长度：1024 实际读长度：%1 返回值：0x14\n").arg(sent.size()),
+            rule + QString::fromStdWString(dump) + rule);
+        ExpectLine(1016, QStringLiteral("关闭文件：0x14\n"));
+
+        QFile file(QString::fromStdString(m_disk->Path()) + QStringLiteral("/DEMO.TXT"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toHex(' '), sent.toHex(' '));
+    }
+
+    void silentChipTimesOut() {
+        QVERIFY(StartSim({"--silent"}));
+        QCOMPARE(Press(1001), QStringList());
+        QCOMPARE(Press(1003), QStringList{QStringLiteral("读串口超时 请检测硬件连接")});
+        QCOMPARE(LogText(*m_dlg), QString());
+        QVERIFY(m_dlg->Port().IsOpen());
+    }
+
+    // The simulator dies mid-session: the serial-failure box, then close, restart and carry on.
+    void killedChipLeavesWindowUsable() {
+        QVERIFY(StartSim({}));
+        QCOMPARE(Press(1001), QStringList());
+        ExpectLine(1003, QStringLiteral("版本号： 67(0x43)\n"));
+
+        m_sim->kill();
+        QVERIFY(m_sim->waitForFinished(5000));
+        m_dlg->Log()->ClearLog();
+        const QStringList boxes = Press(1003);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().startsWith(QStringLiteral("串口操作：")), qPrintable(boxes.first()));
+        QCOMPARE(LogText(*m_dlg), QString());
+        QVERIFY(m_dlg->Port().IsOpen());
+        QVERIFY(Item(1003)->isEnabled());
+
+        QCOMPARE(Press(1001), QStringList()); // close
+        QVERIFY(!m_dlg->Port().IsOpen());
+        QVERIFY(StartSim({}));
+        QCOMPARE(Press(1001), QStringList()); // open again
+        ExpectLine(1003, QStringLiteral("版本号： 67(0x43)\n"));
+    }
+};
+
+QTEST_MAIN(ActionEndToEndTest)
+#include "ActionEndToEndTest.moc"

@@ -1,0 +1,98 @@
+// What the dialog tests share: closing message boxes as they come up, a chip side on a pty that
+// answers one exchange, and reading the log pane.
+#pragma once
+
+#include "Pty.h"
+#include "xq520Dlg.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <vector>
+
+// Records and closes every message box while it lives. onBox sees each box before it is closed,
+// so a test can look at the window while the box is up.
+class BoxWatcher {
+public:
+    explicit BoxWatcher(std::function<void(QMessageBox*)> onBox = {}) : m_onBox(std::move(onBox)) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            texts << box->text();
+            if (m_onBox) {
+                m_onBox(box);
+            }
+            box->accept();
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    std::function<void(QMessageBox*)> m_onBox;
+    QTimer m_timer;
+};
+
+// The chip's side of one exchange, on its own thread because the dialog blocks while it waits:
+// for each step, wait for that many bytes, then send the reply.
+class ChipSide {
+public:
+    struct Step {
+        std::size_t expect;
+        std::vector<uint8_t> reply;
+    };
+    ChipSide(const Pty& pty, std::vector<Step> steps)
+        : m_thread([this, &pty, steps = std::move(steps)] {
+              for (const Step& step : steps) {
+                  const auto got = pty.Receive(step.expect, std::chrono::seconds(5));
+                  m_received.insert(m_received.end(), got.begin(), got.end());
+                  if (got.size() < step.expect) {
+                      return;
+                  }
+                  pty.Send(step.reply);
+              }
+          }) {}
+    ~ChipSide() { Join(); }
+    // Everything the dialog sent during the steps.
+    std::vector<uint8_t> Received() {
+        Join();
+        return m_received;
+    }
+
+private:
+    void Join() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    std::vector<uint8_t> m_received;
+    std::thread m_thread;
+};
+
+inline QByteArray ToBytes(const std::vector<uint8_t>& v) {
+    return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+inline QString LogText(const Cxq520Dlg& dlg) {
+    return qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(1023))->toPlainText();
+}
+
+// The log holds exactly one stamped line with this text (the text includes its "\n"), followed by
+// the unstamped tail.
+inline bool LogIsStampedLine(const Cxq520Dlg& dlg, const QString& line, const QString& tail = {}) {
+    static const QRegularExpression stamp(QStringLiteral("^[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\t"));
+    const QString log = LogText(dlg);
+    const QRegularExpressionMatch m = stamp.match(log);
+    return m.hasMatch() && log.mid(m.capturedLength()) == line + tail;
+}
