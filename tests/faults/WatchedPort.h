@@ -1,0 +1,70 @@
+// A real serial port that watches the byte-mode transfers going through it: which write data the
+// chip has acknowledged, and a hook to run at a chosen point of a transfer (to kill the chip).
+#pragma once
+
+#include "ChipLink.h"
+#include "SerialPort.h"
+
+#include <cstdint>
+#include <functional>
+
+class WatchedPort : public CSerialPort {
+public:
+    // Runs hook once, right after the n-th (1-based) chunk of write data has gone out, or right
+    // after the n-th ReadData frame.
+    void AtDataChunk(int n, std::function<void()> hook) {
+        m_hookAt = n;
+        m_hook = std::move(hook);
+    }
+
+    // Write data whose ByteWriteNext completion byte has come: the chip has it.
+    uint64_t Acknowledged() const { return m_acknowledged; }
+
+    unsigned Write(const void* data, unsigned count) override {
+        const unsigned done = CSerialPort::Write(data, count);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        if (m_dataNext) {
+            m_dataNext = false;
+            m_pending += done;
+            Chunk();
+            return done;
+        }
+        m_code = count >= 3 && bytes[0] == ChipLink::kSync1 && bytes[1] == ChipLink::kSync2
+                     ? bytes[2]
+                     : -1;
+        m_replyBytes = 0;
+        if (m_code == ChipLink::kReadData)
+            Chunk();
+        return done;
+    }
+
+    unsigned Read(void* data, unsigned count) override {
+        const unsigned got = CSerialPort::Read(data, count);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        if (got > 0 && m_replyBytes == 0) {
+            if (m_code == ChipLink::kRequestWriteData)
+                m_dataNext = bytes[0] > 0;
+            if (m_code == ChipLink::kByteWriteNext) {
+                m_acknowledged += m_pending;
+                m_pending = 0;
+            }
+        }
+        m_replyBytes += got;
+        return got;
+    }
+
+private:
+    void Chunk() {
+        if (++m_chunks == m_hookAt && m_hook)
+            m_hook();
+    }
+
+    int m_code = -1;           // the command of the last frame written
+    unsigned m_replyBytes = 0; // bytes read since that frame
+    bool m_dataNext = false;
+    uint64_t m_pending = 0; // data written, not yet acknowledged
+    uint64_t m_acknowledged = 0;
+    int m_chunks = 0;
+    int m_hookAt = 0;
+    std::function<void()> m_hook;
+};
