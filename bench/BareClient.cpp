@@ -61,6 +61,11 @@ bool BareClient::Receive(uint8_t* into, unsigned count, int timeoutMs) {
     return true;
 }
 
+void BareClient::Purge() {
+    tcflush(m_fd, TCOFLUSH);
+    tcflush(m_fd, TCIFLUSH);
+}
+
 bool BareClient::Command(uint8_t code, std::initializer_list<uint8_t> parameters) {
     uint8_t frame[16] = {0x57, 0xAB, code};
     const std::size_t count = std::min<std::size_t>(parameters.size(), sizeof frame - 3);

@@ -22,6 +22,10 @@ public:
     bool Receive(uint8_t* into, unsigned count, int timeoutMs = 2000);
     bool ReceiveByte(uint8_t& byte) { return Receive(&byte, 1); }
 
+    // Output, then input, dropped as the chip layer does before most commands (not part of the
+    // exchanges here: only to show what it costs).
+    void Purge();
+
     // The command frame with its parameters, one write.
     bool Command(uint8_t code, std::initializer_list<uint8_t> parameters = {});
     // Completion byte, then GetIntStatus and its reply.

@@ -2,7 +2,7 @@
 // simulator, beside a bare termios client and a pyserial script, interleaved round by round; the
 // unpaced exchange rate and CPU time of the three; the read time-out against a silent chip; and
 // the simulator's own pacing.
-// Usage: bench_exchange [--rounds N] [--fast-count N] [--no-large] [--verbose]
+// Usage: bench_exchange [--rounds N] [--fast-count N] [--no-large] [--verbose] [--sim PATH]
 // Prints one line per figure, "name value unit", then a summary with the targets.
 #include "BareClient.h"
 #include "ChipLink.h"
@@ -54,11 +54,20 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double CpuSeconds() {
+// This process's CPU time in seconds: in all, and in user space alone (the kernel splits the two
+// by sampling, so the split is a good estimate only over many exchanges).
+struct Cpu {
+    double total;
+    double user;
+};
+
+Cpu CpuNow() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return {seconds(u.ru_utime) + seconds(u.ru_stime), seconds(u.ru_utime)};
 }
 
 std::vector<uint8_t> Pattern(std::size_t size) {
@@ -387,6 +396,7 @@ struct Options {
     int fastCount = 5000;
     bool large = true;
     bool verbose = false; // every sample on standard error
+    std::string sim = XQ520SIM_PATH;
 };
 
 } // namespace
@@ -403,10 +413,11 @@ int main(int argc, char** argv) {
             o.large = false;
         else if (a == "--verbose")
             o.verbose = true;
+        else if (a == "--sim" && i + 1 < argc)
+            o.sim = argv[++i];
         else {
-            std::fprintf(
-                stderr,
-                "usage: bench_exchange [--rounds N] [--fast-count N] [--no-large] [--verbose]\n");
+            std::fprintf(stderr, "usage: bench_exchange [--rounds N] [--fast-count N] [--no-large] "
+                                 "[--verbose] [--sim PATH]\n");
             return 2;
         }
     }
@@ -442,7 +453,7 @@ int main(int argc, char** argv) {
         std::map<std::string, std::map<std::string, std::vector<double>>> times;
         std::map<std::string, uint64_t> bytes;
         {
-            SimProcess sim(XQ520SIM_PATH, kPacedCom, {"--disk", disk.string()});
+            SimProcess sim(o.sim, kPacedCom, {"--disk", disk.string()});
             for (int round = 0; round < o.rounds; ++round) {
                 for (int k = 0; k < 3; ++k) {
                     const std::string client = kClients[(round + k) % 3];
@@ -507,7 +518,7 @@ int main(int argc, char** argv) {
         // against when its last bit leaves a 9600-baud line.
         std::vector<double> firstLate, lastLate, maxLate, minLate, drift;
         {
-            SimProcess sim(XQ520SIM_PATH, kPacedCom, {"--disk", disk.string()});
+            SimProcess sim(o.sim, kPacedCom, {"--disk", disk.string()});
             BareClient c(sim.Device());
             Workspace w;
             uint8_t b = 0;
@@ -555,23 +566,25 @@ int main(int argc, char** argv) {
         f.Add("pacing.chunk255.max_late", Median(maxLate), "ms");
         f.Add("pacing.chunk255.min_late", *std::min_element(minLate.begin(), minLate.end()), "ms");
 
-        // Unpaced: QueryVersion as often as the line allows, each client in turn.
-        std::map<std::string, std::vector<double>> rate, cpu;
+        // Unpaced: QueryVersion as often as the line allows, each client in turn. A fourth
+        // client, the bare one with the chip layer's two purges, shows what they cost.
+        const char* fastClients[] = {"chiplink", "bare", "pyserial", "bare_purge"};
+        std::map<std::string, std::vector<double>> rate, cpu, user;
         {
-            SimProcess sim(XQ520SIM_PATH, kFastCom, {"--fast", "--no-disk"});
+            SimProcess sim(o.sim, kFastCom, {"--fast", "--no-disk"});
             const Exchange version{"QueryVersion", Op::Version};
             for (int round = 0; round < o.rounds; ++round) {
-                for (int k = 0; k < 3; ++k) {
-                    const std::string client = kClients[(round + k) % 3];
-                    double wall = 0, used = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const std::string client = fastClients[(round + k) % 4];
+                    double wall = 0, used = 0, inUser = 0;
                     bool ok = true;
                     if (client == "pyserial") {
                         const std::vector<std::string> lines =
                             py.Ask("fast " + sim.Device() + " " + std::to_string(o.fastCount));
                         int good = 0;
                         ok = !lines.empty() &&
-                             std::sscanf(lines[0].c_str(), "fast %lf %lf %d", &wall, &used,
-                                         &good) == 3 &&
+                             std::sscanf(lines[0].c_str(), "fast %lf %lf %lf %d", &wall, &used,
+                                         &inUser, &good) == 4 &&
                              good != 0;
                     } else {
                         Workspace w;
@@ -583,12 +596,18 @@ int main(int argc, char** argv) {
                         } else {
                             bare = std::make_unique<BareClient>(sim.Device());
                         }
-                        const double cpu0 = CpuSeconds();
+                        const bool purge = client == "bare_purge";
+                        const Cpu cpu0 = CpuNow();
                         const auto start = Clock::now();
-                        for (int i = 0; i < o.fastCount && ok; ++i)
+                        for (int i = 0; i < o.fastCount && ok; ++i) {
+                            if (bare && purge)
+                                bare->Purge();
                             ok = bare ? RunBare(*bare, version, w) : RunChipLink(port, version, w);
+                        }
                         wall = Seconds(Clock::now() - start);
-                        used = CpuSeconds() - cpu0;
+                        const Cpu cpu1 = CpuNow();
+                        used = cpu1.total - cpu0.total;
+                        inUser = cpu1.user - cpu0.user;
                     }
                     if (!ok) {
                         std::fprintf(stderr, "%s: unpaced QueryVersion failed\n", client.c_str());
@@ -597,26 +616,31 @@ int main(int argc, char** argv) {
                     }
                     rate[client].push_back(o.fastCount / wall);
                     cpu[client].push_back(used / o.fastCount * 1e6);
+                    user[client].push_back(inUser / o.fastCount * 1e6);
                 }
             }
         }
-        double fastRate[3], fastCpu[3];
-        for (int c = 0; c < 3; ++c) {
-            fastRate[c] = Median(rate[kClients[c]]);
-            fastCpu[c] = Median(cpu[kClients[c]]);
-            f.Add(std::string("fast.QueryVersion.") + kClients[c] + ".rate", fastRate[c],
-                  "exchanges/s", 0);
-            f.Add(std::string("fast.QueryVersion.") + kClients[c] + ".cpu", fastCpu[c],
-                  "us/exchange", 1);
+        double fastRate[4], fastCpu[4], fastUser[4];
+        for (int c = 0; c < 4; ++c) {
+            fastRate[c] = Median(rate[fastClients[c]]);
+            fastCpu[c] = Median(cpu[fastClients[c]]);
+            fastUser[c] = Median(user[fastClients[c]]);
+            const std::string base = std::string("fast.QueryVersion.") + fastClients[c];
+            f.Add(base + ".rate", fastRate[c], "exchanges/s", 0);
+            f.Add(base + ".cpu", fastCpu[c], "us/exchange", 1);
+            f.Add(base + ".cpu_user", fastUser[c], "us/exchange", 1);
         }
         f.Add("fast.QueryVersion.chiplink_vs_bare", fastRate[0] / fastRate[1], "x");
+        f.Add("fast.QueryVersion.chiplink_vs_bare_purge", fastRate[0] / fastRate[3], "x");
         f.Add("fast.QueryVersion.chiplink_vs_pyserial", fastRate[0] / fastRate[2], "x");
         f.Add("fast.QueryVersion.cpu_chiplink_vs_pyserial", fastCpu[0] / fastCpu[2], "x");
+        f.Add("fast.QueryVersion.cpu_bare_vs_pyserial", fastCpu[1] / fastCpu[2], "x");
+        f.Add("fast.QueryVersion.cpu_user_chiplink_vs_pyserial", fastUser[0] / fastUser[2], "x");
 
         // The time-out: QueryVersion against a chip that never answers.
         std::vector<double> timeouts;
         {
-            SimProcess sim(XQ520SIM_PATH, kSilentCom, {"--silent", "--no-disk"});
+            SimProcess sim(o.sim, kSilentCom, {"--silent", "--no-disk"});
             CSerialPort port;
             port.Open(kSilentCom);
             SetChipTimeouts(port);
@@ -660,9 +684,12 @@ int main(int argc, char** argv) {
                                    r.ratio[0] <= 1.05 && r.ratio[0] <= r.ratio[1] * 1.01,
                                    Format("ratio %.3f, bare %.3f", r.ratio[0], r.ratio[1])});
         }
-        std::printf("unpaced QueryVersion: chiplink %.0f/s, bare %.0f/s, pyserial %.0f/s; "
-                    "CPU %.1f, %.1f, %.1f us per exchange\n",
-                    fastRate[0], fastRate[1], fastRate[2], fastCpu[0], fastCpu[1], fastCpu[2]);
+        std::printf(
+            "unpaced QueryVersion: chiplink %.0f/s, bare %.0f/s, pyserial %.0f/s, bare with "
+            "two purges %.0f/s; CPU %.1f, %.1f, %.1f, %.1f us per exchange (user space "
+            "%.1f, %.1f, %.1f, %.1f)\n",
+            fastRate[0], fastRate[1], fastRate[2], fastRate[3], fastCpu[0], fastCpu[1], fastCpu[2],
+            fastCpu[3], fastUser[0], fastUser[1], fastUser[2], fastUser[3]);
         std::printf("time-out: %.1f ms (allowed %.0f ms)\n", timeout, allowed);
         std::printf("pacing: a 255-byte chunk drifts %.3f ms from the line's schedule; bytes "
                     "arrive %.3f to %.3f ms after their time on the line\n",
@@ -670,11 +697,14 @@ int main(int argc, char** argv) {
                     Median(maxLate));
 
         targets.push_back({"unpaced rate at least 0.95x bare", fastRate[0] >= 0.95 * fastRate[1],
-                           Format("%.3fx", fastRate[0] / fastRate[1])});
+                           Format("%.3fx (bare with the two purges: %.3fx)",
+                                  fastRate[0] / fastRate[1], fastRate[3] / fastRate[1])});
         targets.push_back({"unpaced rate above pyserial", fastRate[0] > fastRate[2],
                            Format("%.2fx", fastRate[0] / fastRate[2])});
-        targets.push_back({"CPU per exchange at most 1/3 of pyserial's",
-                           fastCpu[0] <= fastCpu[2] / 3, Format("%.3fx", fastCpu[0] / fastCpu[2])});
+        targets.push_back(
+            {"CPU per exchange at most 1/3 of pyserial's", fastCpu[0] <= fastCpu[2] / 3,
+             Format("%.3fx (bare: %.3fx; user space alone: %.3fx)", fastCpu[0] / fastCpu[2],
+                    fastCpu[1] / fastCpu[2], fastUser[0] / fastUser[2])});
         targets.push_back({"time-out within 2% of 2020 ms",
                            std::fabs(timeout - allowed) <= allowed * 0.02,
                            Format("%.1f ms", timeout)});

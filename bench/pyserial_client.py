@@ -2,9 +2,11 @@
 
 Reads one request a line on standard input and answers on standard output, ending with "end":
   paced DEVICE large|small  -> one line per exchange: "name seconds bytes ok"
-  fast DEVICE N             -> "fast wall_seconds cpu_seconds ok" for N QueryVersion exchanges
+  fast DEVICE N             -> "fast wall_seconds cpu_seconds user_seconds ok" for N QueryVersion
+                               exchanges
 The exchange list and its order are bench_exchange's.
 """
+import os
 import sys
 import time
 
@@ -189,11 +191,13 @@ def fast(device, count):
     try:
         ok = True
         cpu = time.process_time()
+        user = os.times().user
         start = time.perf_counter()
         for _ in range(count):
             ok = version(chip) and ok
         wall = time.perf_counter() - start
-        print("fast %.9f %.9f %d" % (wall, time.process_time() - cpu, 1 if ok else 0))
+        print("fast %.9f %.9f %.9f %d" % (wall, time.process_time() - cpu,
+                                          os.times().user - user, 1 if ok else 0))
     finally:
         chip.close()
 

@@ -1,5 +1,5 @@
-// Fuzz target: FormatHexDump against a row built independently with swprintf, on inputs repeated
-// up to 24 times so that offsets past FFFF come up.
+// Fuzz target: FormatHexDump against rows built independently from the row layout; a few inputs
+// are repeated up to 24 times, so that offsets past FFFF come up.
 #include "HexDump.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -16,13 +16,13 @@ namespace {
 // One row as the log shows it: "%04X ", "%02x " per byte with one more space after the fourth,
 // spaces up to two before the characters, one character per byte with a space after the fourth.
 std::wstring ReferenceRow(uint32_t offset, const uint8_t* row, uint32_t n) {
+    static const wchar_t kDigits[] = L"0123456789abcdef";
     wchar_t cell[16];
     std::swprintf(cell, 16, L"%04X ", offset);
     std::wstring line = cell;
     const std::size_t digits = line.size() - 1;
     for (uint32_t i = 0; i < n; ++i) {
-        std::swprintf(cell, 16, L"%02x ", row[i]);
-        line += cell;
+        line += {kDigits[row[i] >> 4], kDigits[row[i] & 0xF], L' '};
         if (i == 3)
             line += L' ';
     }
@@ -40,7 +40,9 @@ std::wstring ReferenceRow(uint32_t offset, const uint8_t* row, uint32_t n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    const int repeat = in.ConsumeIntegralInRange(1, 24);
+    // Only a few inputs are repeated into the large ones, which are slow to check.
+    const bool large = in.ConsumeIntegral<uint8_t>() == 0xFF;
+    const int repeat = large ? in.ConsumeIntegralInRange(2, 24) : 1;
     const std::wstring before = in.ConsumeBool() ? L"12:00:00\tread\n" : L"";
     const std::vector<uint8_t> piece = in.ConsumeRemainingBytes<uint8_t>();
     std::vector<uint8_t> bytes;
