@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: in the normal build (warnings
-# as errors) and in the AddressSanitizer + UndefinedBehaviorSanitizer build.
+# as errors, with short runs of the fuzz targets) and in the AddressSanitizer +
+# UndefinedBehaviorSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -14,6 +15,8 @@ run() { # build-dir, cmake options...
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
+echo "== fuzz targets (clang, libFuzzer): the normal build's tests run each for a few seconds"
+scripts/fuzz.sh --build
 echo "== normal build"
 run build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build (ASan + UBSan)"
