@@ -1,10 +1,11 @@
 """The chip's exchanges as a plain pyserial script would do them, for bench_exchange.
 
 Reads one request a line on standard input and answers on standard output, ending with "end":
-  paced DEVICE large|small  -> one line per exchange: "name seconds bytes ok"
+  paced DEVICE NAME*N...    -> runs each named exchange N times, in order; one line per run:
+                               "name seconds bytes ok"
   fast DEVICE N             -> "fast wall_seconds cpu_seconds user_seconds ok" for N QueryVersion
                                exchanges
-The exchange list and its order are bench_exchange's.
+The exchanges are bench_exchange's, frame for frame.
 """
 import os
 import sys
@@ -104,7 +105,7 @@ def version(chip):
     return chip.byte() == 0x43
 
 
-def exchanges(large):
+def exchanges():
     data = pattern(4096)
     expected = pattern(8192)
     read_at = [0]
@@ -136,6 +137,11 @@ def exchanges(large):
             return chip.status() == 0x14
         return run
 
+    def closed(chip):
+        chip.purge()
+        chip.command(0x36, b"\x01")
+        return chip.status() in (0x14, 0xB4)  # the repeats find no file open
+
     def int_status(chip):
         chip.command(0x22)
         chip.byte()
@@ -146,7 +152,7 @@ def exchanges(large):
         block = chip.receive(chip.byte())
         return block[8:13] == b"XQSIM"
 
-    sizes = [1, 255, 1024] + ([4096] if large else [])
+    sizes = [1, 255, 1024, 4096]
     items = [
         ("QueryVersion", version),
         ("RunTestCommand", simple(0x06, b"\x5a", 0xA5)),
@@ -161,27 +167,30 @@ def exchanges(large):
         items.append(("WriteFileBytes.%d" % size,
                       lambda chip, size=size: chip.write_file(data[:size]) == 0x14))
     items += [
-        ("CloseChipFile", completed(0x36, b"\x01")),
+        ("CloseChipFile", closed),
         ("OpenChipFile", lambda chip: chip.name_then(READ_NAME, 0x32) == 0x14),
         ("SetFileOffset", offset),
     ]
     for size in sizes:
         items.append(("ReadFileBytes.%d" % size, lambda chip, size=size: read(chip, size)))
-    return items
+    return dict(items)
 
 
-def paced(device, large):
+def paced(device, requests):
     chip = Chip(device)
+    runs = exchanges()
     try:
-        for name, run in exchanges(large):
-            chip.bytes = 0
-            start = time.perf_counter()
-            try:
-                ok = run(chip)
-            except IOError:
-                ok = False
-            seconds = time.perf_counter() - start
-            print("%s %.9f %d %d" % (name, seconds, chip.bytes, 1 if ok else 0))
+        for request in requests:
+            name, count = request.split("*")
+            for _ in range(int(count)):
+                chip.bytes = 0
+                start = time.perf_counter()
+                try:
+                    ok = runs[name](chip)
+                except IOError:
+                    ok = False
+                seconds = time.perf_counter() - start
+                print("%s %.9f %d %d" % (name, seconds, chip.bytes, 1 if ok else 0))
     finally:
         chip.close()
 
@@ -208,7 +217,7 @@ def main():
         if not words:
             continue
         if words[0] == "paced":
-            paced(words[1], words[2] == "large")
+            paced(words[1], words[2:])
         elif words[0] == "fast":
             fast(words[1], int(words[2]))
         print("end", flush=True)

@@ -3,8 +3,9 @@
 # client and a pyserial script, the unpaced rate and CPU time, the read time-out, the simulator's
 # pacing, then the window's start, memory, log appends and the hex dump. Prints one line per
 # figure ("name value unit") and the targets; keeps everything in <build>/bench-results.txt.
-# Options go to bench_exchange: --rounds N (default 5), --fast-count N, --no-large, --verbose.
-# The build folder is build-bench, or $XQ520_BENCH_BUILD. Takes about four minutes.
+# Options go to bench_exchange: --rounds N (default 6), --fast-count N, --no-large, --verbose,
+# --sim PATH.
+# The build folder is build-bench, or $XQ520_BENCH_BUILD. Takes about six minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${XQ520_BENCH_BUILD:-build-bench}
@@ -19,12 +20,23 @@ export QT_QPA_PLATFORM=offscreen
     "$build/bench/bench_exchange" "$@"
     echo
     "$build/bench/bench_gui"
-    # bench_log_append prints prose; its figures become lines like the others'.
-    "$build/bench/bench_log_append" 2>/dev/null | awk '
-        /empty log:/ { print "log.append_1000.empty_log", $3, "ms" }
-        /log of .* lines:/ { print "log.append_1000.million_line_log", $5, "ms";
-                             r = $7; gsub(/[(x;]/, "", r); print "log.append_1000.ratio", r, "x" }
-        /clearing the full log/ { print "log.clear_million_lines", $5, "ms" }'
+    # bench_log_append prints prose and the best of its own runs; three of it give a median, and
+    # its figures become lines like the others'.
+    for run in 1 2 3; do "$build/bench/bench_log_append" 2>/dev/null; done | awk '
+        function median(v, n,    i, j, t) {
+            for (i = 2; i <= n; i++)
+                for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+            return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+        }
+        /empty log:/ { e[++ne] = $3 }
+        /log of .* lines:/ { m[++nm] = $5; r = $7; gsub(/[(x;]/, "", r); q[++nq] = r }
+        /clearing the full log/ { c[++nc] = $5 }
+        END {
+            print "log.append_1000.empty_log", median(e, ne), "ms"
+            print "log.append_1000.million_line_log", median(m, nm), "ms"
+            print "log.append_1000.ratio", median(q, nq), "x"
+            print "log.clear_million_lines", median(c, nc), "ms"
+        }'
 } | tee "$results"
 
 # The window's targets, from the lines above.
