@@ -38,44 +38,36 @@ const uint8_t* Bytes(const std::string& s) {
 
 } // namespace
 
-void Cxq520Dlg::OnCreateFile() {
-    const QString name = m_createName->text();
+// Create and open differ only in their field, their command and their line.
+void Cxq520Dlg::CreateOrOpenFile(QLineEdit* field, bool create) {
+    const QString name = field->text();
     if (name.isEmpty()) {
         LogLine(kNamePrompt);
-        m_createName->setFocus();
+        field->setFocus();
         return;
     }
     if (!ValidateFileName(*this, name.toStdWString())) {
-        m_createName->setFocus();
+        field->setFocus();
         return;
     }
     const std::string bytes = WideToAnsi(name.toStdWString());
     uint8_t status = 0;
-    if (RunChipCall(
-            [&](CSerialPort& port) { return ChipLink::CreateChipFile(port, bytes, status); })) {
-        LogLine(
-            QString::asprintf("创建文件名： %ls 返回值：0x%02x\n", qUtf16Printable(name), status));
+    if (RunChipCall([&](CSerialPort& port) {
+            return create ? ChipLink::CreateChipFile(port, bytes, status)
+                          : ChipLink::OpenChipFile(port, bytes, status);
+        })) {
+        LogLine(QString::asprintf(create ? "创建文件名： %ls 返回值：0x%02x\n"
+                                         : "打开文件名： %ls 返回值：0x%02x\n",
+                                  qUtf16Printable(name), status));
     }
 }
 
+void Cxq520Dlg::OnCreateFile() {
+    CreateOrOpenFile(m_createName, true);
+}
+
 void Cxq520Dlg::OnOpenFile() {
-    const QString name = m_openName->text();
-    if (name.isEmpty()) {
-        LogLine(kNamePrompt);
-        m_openName->setFocus();
-        return;
-    }
-    if (!ValidateFileName(*this, name.toStdWString())) {
-        m_openName->setFocus();
-        return;
-    }
-    const std::string bytes = WideToAnsi(name.toStdWString());
-    uint8_t status = 0;
-    if (RunChipCall(
-            [&](CSerialPort& port) { return ChipLink::OpenChipFile(port, bytes, status); })) {
-        LogLine(
-            QString::asprintf("打开文件名： %ls 返回值：0x%02x\n", qUtf16Printable(name), status));
-    }
+    CreateOrOpenFile(m_openName, false);
 }
 
 void Cxq520Dlg::OnSetOffset() {

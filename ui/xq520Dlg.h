@@ -73,22 +73,23 @@ private:
     template <class Call> bool RunChipCall(Call&& call, const wchar_t* serialFormat = nullptr);
     // One stamped line in the log.
     void LogLine(const QString& line);
+    void CreateOrOpenFile(QLineEdit* field, bool create);
 
     // Members in the order the window owns them.
     QIcon m_appIcon;
-    QComboBox* m_portList = nullptr;   // 1000
-    CSerialPort m_port;                // closed until the port button opens it
-    CSerialPort* m_pPort = &m_port;    // the port link the actions use
-    QLabel* m_led = nullptr;           // 1021
-    QPixmap m_ledOff;                  // icon 130
-    QPixmap m_ledOn;                   // icon 131
-    QPushButton* m_portButton = nullptr; // 1001
-    CMyEdit* m_log = nullptr;          // 1023
-    QPushButton* m_versionButton = nullptr; // 1003
-    QPushButton* m_testButton = nullptr;    // 1004
-    QLineEdit* m_testValue = nullptr;       // 1008
-    QPushButton* m_modeButton = nullptr;    // 1006
-    QLineEdit* m_modeValue = nullptr;       // 1022
+    QComboBox* m_portList = nullptr;          // 1000
+    CSerialPort m_port;                       // closed until the port button opens it
+    CSerialPort* m_pPort = &m_port;           // the port link the actions use
+    QLabel* m_led = nullptr;                  // 1021
+    QPixmap m_ledOff;                         // icon 130
+    QPixmap m_ledOn;                          // icon 131
+    QPushButton* m_portButton = nullptr;      // 1001
+    CMyEdit* m_log = nullptr;                 // 1023
+    QPushButton* m_versionButton = nullptr;   // 1003
+    QPushButton* m_testButton = nullptr;      // 1004
+    QLineEdit* m_testValue = nullptr;         // 1008
+    QPushButton* m_modeButton = nullptr;      // 1006
+    QLineEdit* m_modeValue = nullptr;         // 1022
     QPushButton* m_intStatusButton = nullptr; // 1007
     QPushButton* m_diskButton = nullptr;      // 1009
     QPushButton* m_diskReadyButton = nullptr; // 1010
