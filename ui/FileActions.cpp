@@ -17,9 +17,6 @@
 
 namespace {
 
-// The most one press of the read button asks the chip for.
-constexpr uint32_t kMaxReadBytes = 1024;
-
 const QString kNamePrompt = QStringLiteral("请输入文件名 8+3格式 字母必须大写\n");
 const QString kNotANumber = QStringLiteral("输入数据错误");
 const QString kDumpRule = QString(45, QLatin1Char('-')) + QLatin1Char('\n');
@@ -126,8 +123,8 @@ void Cxq520Dlg::OnReadData() {
     if (*requested == 0) {
         return;
     }
-    if (*requested > kMaxReadBytes) {
-        AppMessageBox(this, QString::asprintf("每次最多读取字节数：%d", int(kMaxReadBytes)));
+    if (*requested > static_cast<uint32_t>(kMaxTransferBytes)) {
+        AppMessageBox(this, QString::asprintf("每次最多读取字节数：%d", kMaxTransferBytes));
         m_readCount->setFocus();
         return;
     }

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kMaxTransferBytes = 1024; // most bytes one write or read press moves
 constexpr int kPortCount = 32;
 constexpr int kTipWidth = 200;    // pixels; longer tips wrap
 constexpr int kTipWakeUpMs = 400; // pointer at rest this long before a tip shows

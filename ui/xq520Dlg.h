@@ -22,6 +22,10 @@ class Cxq520Dlg : public QDialog {
     Q_OBJECT
 public:
     explicit Cxq520Dlg(QWidget* parent = nullptr);
+
+    // The most bytes one press of the read button asks for, and the write field's limit; the
+    // tooltips of both transfer buttons name it.
+    static constexpr int kMaxTransferBytes = 1024;
     ~Cxq520Dlg() override;
 
     // "xq520dbg v1.0" for 0, "xq520dbg v1.0 - COMn(9600,8,N,1)" for port n.
