@@ -1,7 +1,8 @@
 // Exchange benchmark: every chip operation and transfers of 1 to 4096 bytes against the paced
 // simulator, beside a bare termios client and a pyserial script, interleaved round by round; the
-// unpaced exchange rate and CPU time of the three; the read time-out against a silent chip; and
-// the simulator's own pacing.
+// unpaced exchange rate and CPU time of each; the read time-out against a silent chip; and the
+// simulator's own pacing. The bare client also runs with the chip layer's purges, to show what
+// they cost.
 // Usage: bench_exchange [--rounds N] [--fast-count N] [--no-large] [--verbose] [--sim PATH]
 // Prints one line per figure, "name value unit", then a summary with the targets.
 #include "BareClient.h"
@@ -287,14 +288,23 @@ std::vector<Sample> ChipLinkRound(int com, const std::vector<Exchange>& list) {
     return samples;
 }
 
-std::vector<Sample> BareRound(const std::string& device, const std::vector<Exchange>& list) {
+// purge: with the chip layer's purges, where it has them.
+std::vector<Sample> BareRound(const std::string& device, const std::vector<Exchange>& list,
+                              bool purge) {
     BareClient client(device);
     Workspace w;
     std::vector<Sample> samples;
     for (std::size_t i = 0; i < list.size(); ++i) {
         for (int r = 0; r < list[i].repeat; ++r) {
             client.ResetBytes();
-            Sample s = Timed([&] { return RunBare(client, list[i], w); }, list[i], w);
+            const bool purges = purge && list[i].op != Op::IntStatus && list[i].op != Op::DiskInfo;
+            Sample s = Timed(
+                [&] {
+                    if (purges)
+                        client.Purge();
+                    return RunBare(client, list[i], w);
+                },
+                list[i], w);
             s.exchange = i;
             s.bytes = client.BytesOnLine();
             samples.push_back(s);
@@ -383,7 +393,9 @@ std::vector<Sample> PythonRound(PythonClient& py, const std::string& device,
     return samples;
 }
 
-const char* kClients[] = {"chiplink", "bare", "pyserial"};
+// bare_purge is the bare client with the chip layer's purges: what they cost.
+constexpr int kClientCount = 4;
+const char* kClients[kClientCount] = {"chiplink", "bare", "pyserial", "bare_purge"};
 
 struct Figures {
     std::vector<std::string> lines;
@@ -409,7 +421,7 @@ std::string Format(const char* format, double a, double b = 0, double c = 0) {
 }
 
 struct Options {
-    int rounds = 6;      // a multiple of 3, so each client comes first, second and third as often
+    int rounds = 4;      // a multiple of 4, so each client comes first, second... as often
     int fastCount = 500; // unpaced exchanges in a block; each client runs 10 blocks a round
     bool large = true;
     bool verbose = false; // every sample on standard error
@@ -446,8 +458,8 @@ private:
         std::string name;
         uint64_t bytes;
         double bound;
-        double ms[3];
-        double ratio[3];
+        double ms[kClientCount];
+        double ratio[kClientCount];
     };
     std::vector<Row> m_rows;
     double m_minRatio = 1e9;
@@ -456,7 +468,7 @@ private:
     double m_timeout = 0;
 };
 
-// Paced exchanges, the three clients in turn each round, in a rotating order.
+// Paced exchanges, the clients in turn each round, in a rotating order.
 void Bench::PacedExchanges(const std::vector<Exchange>& list) {
     std::map<std::string, std::map<std::string, std::vector<double>>> times;
     std::map<std::string, uint64_t> bytes;
@@ -466,12 +478,13 @@ void Bench::PacedExchanges(const std::vector<Exchange>& list) {
     {
         SimProcess sim(m_o.sim, kPacedCom, {"--disk", m_disk.string()});
         for (int round = 0; round < m_o.rounds; ++round) {
-            for (int k = 0; k < 3; ++k) {
-                const std::string client = kClients[(round + k) % 3];
+            for (int k = 0; k < kClientCount; ++k) {
+                const std::string client = kClients[(round + k) % kClientCount];
                 const std::vector<Sample> samples =
-                    client == "chiplink" ? ChipLinkRound(kPacedCom, list)
-                    : client == "bare"   ? BareRound(sim.Device(), list)
-                                         : PythonRound(m_py, sim.Device(), list);
+                    client == "chiplink"     ? ChipLinkRound(kPacedCom, list)
+                    : client == "bare"       ? BareRound(sim.Device(), list, false)
+                    : client == "bare_purge" ? BareRound(sim.Device(), list, true)
+                                             : PythonRound(m_py, sim.Device(), list);
                 if (samples.size() != expected)
                     Fail("%s: %zu of %zu exchanges ran in round %d", client.c_str(), samples.size(),
                          expected, round + 1);
@@ -501,7 +514,7 @@ void Bench::PacedExchanges(const std::vector<Exchange>& list) {
         const std::string base = "exchange." + e.name;
         m_f.Add(base + ".bytes", static_cast<double>(r.bytes), "bytes", 0);
         m_f.Add(base + ".bound", r.bound, "ms");
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < kClientCount; ++c) {
             const std::vector<double>& v = times[e.name][kClients[c]];
             r.ms[c] = Median(v);
             r.ratio[c] = r.ms[c] / r.bound;
@@ -674,12 +687,12 @@ void Bench::Summary() {
     std::vector<Target> targets;
     std::printf("\nsummary (medians of %d rounds; ratio = time / (bytes x %.4f ms))\n", m_o.rounds,
                 kByteMs);
-    std::printf("%-22s %6s %9s %17s %17s %17s\n", "exchange", "bytes", "bound ms",
-                "chiplink ms (x)", "bare ms (x)", "pyserial ms (x)");
+    std::printf("%-22s %6s %9s %17s %17s %17s %17s\n", "exchange", "bytes", "bound ms",
+                "chiplink ms (x)", "bare ms (x)", "pyserial ms (x)", "bare+purge ms (x)");
     for (const Row& r : m_rows) {
         std::printf("%-22s %6llu %9.2f", r.name.c_str(), static_cast<unsigned long long>(r.bytes),
                     r.bound);
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < kClientCount; ++c)
             std::printf(" %9.2f (%5.3f)", r.ms[c], r.ratio[c]);
         std::printf("\n");
         if (r.name.find("FileBytes.1024") != std::string::npos)

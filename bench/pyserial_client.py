@@ -179,6 +179,7 @@ def exchanges():
 def paced(device, requests):
     chip = Chip(device)
     runs = exchanges()
+    results = []  # printed at the end, so no output wakes the reader between exchanges
     try:
         for request in requests:
             name, count = request.split("*")
@@ -190,9 +191,10 @@ def paced(device, requests):
                 except IOError:
                     ok = False
                 seconds = time.perf_counter() - start
-                print("%s %.9f %d %d" % (name, seconds, chip.bytes, 1 if ok else 0))
+                results.append("%s %.9f %d %d" % (name, seconds, chip.bytes, 1 if ok else 0))
     finally:
         chip.close()
+    print("\n".join(results))
 
 
 def fast(device, count):

@@ -3,7 +3,7 @@
 # client and a pyserial script, the unpaced rate and CPU time, the read time-out, the simulator's
 # pacing, then the window's start, memory, log appends and the hex dump. Prints one line per
 # figure ("name value unit") and the targets; keeps everything in <build>/bench-results.txt.
-# Options go to bench_exchange: --rounds N (default 6), --fast-count N, --no-large, --verbose,
+# Options go to bench_exchange: --rounds N (default 4), --fast-count N, --no-large, --verbose,
 # --sim PATH.
 # The build folder is build-bench, or $XQ520_BENCH_BUILD. Takes about six minutes.
 set -euo pipefail
@@ -20,7 +20,7 @@ export QT_QPA_PLATFORM=offscreen
     "$build/bench/bench_exchange" "$@"
     echo
     "$build/bench/bench_gui"
-    # bench_log_append prints prose and the best of its own runs; three of it give a median, and
+    # bench_log_append prints prose and the best of its own runs; three of it give medians, and
     # its figures become lines like the others'.
     for run in 1 2 3; do "$build/bench/bench_log_append" 2>/dev/null; done | awk '
         function median(v, n,    i, j, t) {
@@ -29,12 +29,13 @@ export QT_QPA_PLATFORM=offscreen
             return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
         }
         /empty log:/ { e[++ne] = $3 }
-        /log of .* lines:/ { m[++nm] = $5; r = $7; gsub(/[(x;]/, "", r); q[++nq] = r }
+        /log of .* lines:/ { m[++nm] = $5 }
         /clearing the full log/ { c[++nc] = $5 }
         END {
-            print "log.append_1000.empty_log", median(e, ne), "ms"
-            print "log.append_1000.million_line_log", median(m, nm), "ms"
-            print "log.append_1000.ratio", median(q, nq), "x"
+            me = median(e, ne); mm = median(m, nm)
+            print "log.append_1000.empty_log", me, "ms"
+            print "log.append_1000.million_line_log", mm, "ms"
+            printf "log.append_1000.ratio %.2f x\n", mm / me
             print "log.clear_million_lines", median(c, nc), "ms"
         }'
 } | tee "$results"
