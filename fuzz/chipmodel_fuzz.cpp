@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,8 @@ void Check(bool condition, const char* what) {
     }
 }
 
+void RemoveFolders();
+
 // outer/disk is the disk; outer must never hold anything else.
 struct Folders {
     std::string outer;
@@ -41,12 +44,20 @@ struct Folders {
         disk = outer + "/disk";
         Check(mkdir(disk.c_str(), 0700) == 0, "mkdir");
         folder = new DiskFolder(disk);
+        std::atexit(RemoveFolders);
     }
 };
 
+// Never destroyed, so that it is still there when RemoveFolders runs at exit.
 Folders& Shared() {
-    static Folders folders;
-    return folders;
+    static Folders* folders = new Folders;
+    return *folders;
+}
+
+// libFuzzer ends a bounded run with exit(), so the folders go with it.
+void RemoveFolders() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Shared().outer, ignored);
 }
 
 // Calls each(name, st) for every entry of path but "." and "..", links not followed.
