@@ -2,97 +2,37 @@
 #include "ChipLink.h"
 #include "PortMap.h"
 #include "SerialPort.h"
+#include "SimProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-extern char** environ;
-
 namespace {
 
 constexpr int kCom = 5;
 
-// The simulator started with the given options on COM kCom, ready once it has said so.
-class SimProcess {
+// The simulator on COM kCom; one that does not end cleanly (a sanitizer report, a crash) fails the
+// test.
+class Sim : public SimProcess {
 public:
-    explicit SimProcess(std::vector<std::string> options) {
-        options.insert(options.begin(), {XQ520SIM_PATH, "--com", std::to_string(kCom)});
-        std::vector<char*> argv;
-        for (std::string& o : options)
-            argv.push_back(o.data());
-        argv.push_back(nullptr);
-
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        m_out = out[0];
-        if (rc != 0)
-            throw std::runtime_error("cannot start " + std::string(argv[0]));
-
-        // Wait for the start lines rather than for a fixed time.
-        const std::string ready = "xq520sim: ready";
-        while (m_text.find(ready) == std::string::npos) {
-            pollfd p{m_out, POLLIN, 0};
-            char buffer[512];
-            ssize_t n = 0;
-            if (poll(&p, 1, 10000) <= 0 || (n = read(m_out, buffer, sizeof buffer)) <= 0)
-                throw std::runtime_error("xq520sim did not start; it said: " + m_text);
-            m_text.append(buffer, static_cast<std::size_t>(n));
-        }
-        const std::string disk = "disk folder ";
-        const std::size_t at = m_text.find(disk);
-        if (at != std::string::npos) {
-            const std::size_t end = m_text.find_first_of(" \n", at + disk.size());
-            m_disk = m_text.substr(at + disk.size(), end - at - disk.size());
+    explicit Sim(std::vector<std::string> options)
+        : SimProcess(XQ520SIM_PATH, kCom, std::move(options)) {}
+    ~Sim() {
+        if (Running()) {
+            EXPECT_EQ(Stop(), 0) << "xq520sim exit status";
         }
     }
-
-    // A simulator that does not end cleanly (a sanitizer report, a crash) fails the test.
-    ~SimProcess() {
-        if (m_pid > 0) {
-            const int status = Stop();
-            EXPECT_EQ(status, 0) << "xq520sim exit status";
-        }
-        close(m_out);
-    }
-
-    // SIGTERM, then the exit status (-1 when it did not exit normally).
-    int Stop() {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    const std::string& Disk() const { return m_disk; }
-    const std::string& StartText() const { return m_text; }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_text;
-    std::string m_disk;
+    Sim(const Sim&) = delete;
+    Sim& operator=(const Sim&) = delete;
 };
 
 void OpenChipPort(CSerialPort& port) {
@@ -126,7 +66,7 @@ protected:
 };
 
 TEST_F(SimEndToEnd, AnswersTheSingleStepCommands) {
-    SimProcess sim({"--fast", "--disk", m_disk.Path()});
+    Sim sim({"--fast", "--disk", m_disk.Path()});
     CSerialPort port;
     OpenChipPort(port);
     uint8_t byte = 0;
@@ -156,7 +96,7 @@ TEST_F(SimEndToEnd, AnswersTheSingleStepCommands) {
 }
 
 TEST_F(SimEndToEnd, FilesOnTheDiskHoldWhatWasWritten) {
-    SimProcess sim({"--fast", "--disk", m_disk.Path()});
+    Sim sim({"--fast", "--disk", m_disk.Path()});
     CSerialPort port;
     OpenChipPort(port);
     for (const std::size_t size : {1u, 255u, 256u, 1024u}) {
@@ -194,7 +134,7 @@ TEST_F(SimEndToEnd, FilesOnTheDiskHoldWhatWasWritten) {
 
 // The paced line (the default) carries the same bytes; only the time differs, and is not checked.
 TEST_F(SimEndToEnd, PacedLineCarriesATransfer) {
-    SimProcess sim({"--disk", m_disk.Path()});
+    Sim sim({"--disk", m_disk.Path()});
     CSerialPort port;
     OpenChipPort(port);
     const Bytes data = Pattern(300);
@@ -211,7 +151,7 @@ TEST_F(SimEndToEnd, PacedLineCarriesATransfer) {
 }
 
 TEST_F(SimEndToEnd, NoDiskIsNotReady) {
-    SimProcess sim({"--fast", "--no-disk"});
+    Sim sim({"--fast", "--no-disk"});
     CSerialPort port;
     OpenChipPort(port);
     uint8_t status = 0;
@@ -220,7 +160,7 @@ TEST_F(SimEndToEnd, NoDiskIsNotReady) {
 }
 
 TEST_F(SimEndToEnd, SilenceMakesOperationsFail) {
-    SimProcess sim({"--fast", "--stall-after", "1"});
+    Sim sim({"--fast", "--stall-after", "1"});
     CSerialPort port;
     OpenChipPort(port);
     uint8_t version = 0;
@@ -229,14 +169,14 @@ TEST_F(SimEndToEnd, SilenceMakesOperationsFail) {
     EXPECT_FALSE(ChipLink::QueryVersion(port, version));
     EXPECT_EQ(version, 7);
 
-    SimProcess silent({"--fast", "--silent"}); // takes the COM link over
+    Sim silent({"--fast", "--silent"}); // takes the COM link over
     CSerialPort other;
     OpenChipPort(other);
     EXPECT_FALSE(ChipLink::QueryVersion(other, version));
 }
 
 TEST_F(SimEndToEnd, GapAboveTheIntervalTimeoutCutsAReadShort) {
-    SimProcess sim({"--fast", "--gap", "150", "--disk", m_disk.Path()});
+    Sim sim({"--fast", "--gap", "150", "--disk", m_disk.Path()});
     CSerialPort port;
     OpenChipPort(port);
     uint8_t status = 0;
@@ -250,7 +190,7 @@ TEST_F(SimEndToEnd, LinksItsTerminalAndRemovesOnlyItsOwnLink) {
     const fs::path link = PortMap::LinkPath(kCom);
     m_config.MapCom(kCom, "/dev/null"); // an older mapping is replaced
     {
-        SimProcess sim({"--fast", "--no-disk"});
+        Sim sim({"--fast", "--no-disk"});
         const fs::path device = fs::read_symlink(link);
         EXPECT_NE(device, "/dev/null");
         EXPECT_NE(sim.StartText().find(device.string()), std::string::npos) << sim.StartText();
@@ -258,7 +198,7 @@ TEST_F(SimEndToEnd, LinksItsTerminalAndRemovesOnlyItsOwnLink) {
         EXPECT_FALSE(fs::is_symlink(link));
     }
     {
-        SimProcess sim({"--fast", "--no-disk"});
+        Sim sim({"--fast", "--no-disk"});
         m_config.MapCom(kCom, "/dev/null"); // someone else's link now
         EXPECT_EQ(sim.Stop(), 0);
         EXPECT_EQ(fs::read_symlink(link), "/dev/null");

@@ -1,5 +1,5 @@
 // xq520sim as a child process on a COM number: started, ready, stopped or killed.
-// Shared by the fault matrix and the exchange benchmark.
+// Shared by the end-to-end tests, the fault matrix and the exchange benchmark.
 #pragma once
 
 #include <string>
