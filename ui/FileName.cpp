@@ -4,6 +4,7 @@
 #include "MyEdit.h"
 #include "xq520Dlg.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
@@ -71,25 +72,50 @@ std::string WideToAnsi(const std::wstring& text, const char* charset) {
         return {};
     }
     std::string out;
-    char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(text.data()));
-    size_t inLeft = text.size() * sizeof(wchar_t);
-    int err = 0;
-    while (inLeft > 0) {
-        err = ConvertInto(cd, in, inLeft, out);
-        if (err != EILSEQ) {
-            break;
-        }
-        // A character the set lacks becomes the set's own "?", converted like the rest so that a
-        // stateful set stays in step; the raw byte only if even that fails.
+    // A character the set lacks becomes the set's own "?", converted like the rest so that a
+    // stateful set stays in step; the raw byte only if even that fails.
+    const auto putQuestionMark = [&] {
         wchar_t question[] = L"?";
         char* q = reinterpret_cast<char*>(question);
         size_t qLeft = sizeof(wchar_t);
         if (ConvertInto(cd, q, qLeft, out) != 0) {
             out.push_back('?');
         }
-        in += sizeof(wchar_t);
-        inLeft -= sizeof(wchar_t);
-        err = 0;
+    };
+    const auto convert = [&](const wchar_t* first, std::size_t count) {
+        char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(first));
+        size_t inLeft = count * sizeof(wchar_t);
+        int err = 0;
+        while (inLeft > 0) {
+            err = ConvertInto(cd, in, inLeft, out);
+            if (err != EILSEQ) {
+                break;
+            }
+            putQuestionMark();
+            in += sizeof(wchar_t);
+            inLeft -= sizeof(wchar_t);
+            err = 0;
+        }
+        return err;
+    };
+    // glibc's converters skip the Unicode tag characters (U+E0000 to U+E007F) without a trace
+    // where the set lacks them; each goes alone, so that a character dropped shows as "?".
+    const auto isTag = [](wchar_t c) { return c >= 0xE0000 && c <= 0xE007F; };
+    int err = 0;
+    const wchar_t* at = text.data();
+    const wchar_t* const end = at + text.size();
+    while (err == 0 && at < end) {
+        const wchar_t* tag = std::find_if(at, end, isTag);
+        err = convert(at, static_cast<std::size_t>(tag - at));
+        if (err == 0 && tag < end) {
+            const std::size_t before = out.size();
+            err = convert(tag, 1);
+            if (err == 0 && out.size() == before) {
+                putQuestionMark();
+            }
+            ++tag;
+        }
+        at = tag;
     }
     if (err == 0) {
         char* flush = nullptr;

@@ -72,6 +72,8 @@ TEST(WideToAnsi, ConvertsIntoTheNamedCharacterSet) {
          L"a\xD800"
          L"b",
          "UTF-8", "a?b"},
+        {"tag character the set lacks", L"A\U000E0041B", "GBK", "A?B"},
+        {"tag character in utf-8", L"A\U000E0041", "UTF-8", "A\xF3\xA0\x81\x81"},
         {"empty", L"", "GBK", ""},
         {"unknown set", L"ABC", "NO-SUCH-CHARSET", ""},
     };
