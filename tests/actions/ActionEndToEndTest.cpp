@@ -35,13 +35,7 @@ private:
     std::unique_ptr<QProcess> m_sim;
     std::unique_ptr<Cxq520Dlg> m_dlg;
 
-    template <class T = QWidget> T* Item(int id) const {
-        T* item = qobject_cast<T*>(m_dlg->GetDlgItem(id));
-        if (item == nullptr) {
-            qFatal("control %d missing or of another kind", id);
-        }
-        return item;
-    }
+    template <class T = QWidget> T* Item(int id) const { return DlgItem<T>(*m_dlg, id); }
 
     // Starts the simulator as COM kCom and waits until its link names a live terminal.
     bool StartSim(const QStringList& extra) {

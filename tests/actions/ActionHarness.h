@@ -18,6 +18,15 @@
 #include <thread>
 #include <vector>
 
+// The control with this identifier, of the kind the test expects; a missing one ends the test run.
+template <class T = QWidget> T* DlgItem(const Cxq520Dlg& dlg, int id) {
+    T* item = qobject_cast<T*>(dlg.GetDlgItem(id));
+    if (item == nullptr) {
+        qFatal("control %d missing or of another kind", id);
+    }
+    return item;
+}
+
 // Records and closes every message box while it lives. onBox sees each box before it is closed,
 // so a test can look at the window while the box is up.
 class BoxWatcher {

@@ -42,13 +42,7 @@ private:
     std::unique_ptr<Pty> m_pty;
     std::unique_ptr<Cxq520Dlg> m_dlg;
 
-    template <class T = QWidget> T* Item(int id) const {
-        T* item = qobject_cast<T*>(m_dlg->GetDlgItem(id));
-        if (item == nullptr) {
-            qFatal("control %d missing or of another kind", id);
-        }
-        return item;
-    }
+    template <class T = QWidget> T* Item(int id) const { return DlgItem<T>(*m_dlg, id); }
 
     struct Outcome {
         QStringList boxes;
