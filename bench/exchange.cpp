@@ -462,7 +462,7 @@ private:
         double ratio[kClientCount];
     };
     std::vector<Row> m_rows;
-    double m_minRatio = 1e9;
+    double m_minRatio = NAN; // no sample, no figure: a target on it is missed, not met
     double m_drift = 0, m_minLate = 0, m_maxLate = 0;
     double m_rate[4] = {}, m_cpu[4] = {}, m_user[4] = {};
     double m_timeout = 0;
@@ -521,7 +521,7 @@ void Bench::PacedExchanges(const std::vector<Exchange>& list) {
             m_f.Add(base + "." + kClients[c], r.ms[c], "ms");
             m_f.Add(base + "." + kClients[c] + "_ratio", r.ratio[c], "x");
             for (const double ms : v)
-                m_minRatio = std::min(m_minRatio, ms / r.bound);
+                m_minRatio = std::fmin(m_minRatio, ms / r.bound); // fmin skips the NaN
         }
         m_rows.push_back(r);
     }

@@ -32,11 +32,11 @@ export QT_QPA_PLATFORM=offscreen
         /log of .* lines:/ { m[++nm] = $5 }
         /clearing the full log/ { c[++nc] = $5 }
         END {
-            me = median(e, ne); mm = median(m, nm)
-            print "log.append_1000.empty_log", me, "ms"
-            print "log.append_1000.million_line_log", mm, "ms"
-            printf "log.append_1000.ratio %.2f x\n", mm / me
-            print "log.clear_million_lines", median(c, nc), "ms"
+            # A figure that did not come is left out, so the window targets below miss it.
+            if (ne) { me = median(e, ne); print "log.append_1000.empty_log", me, "ms" }
+            if (nm) { mm = median(m, nm); print "log.append_1000.million_line_log", mm, "ms" }
+            if (ne && nm && me > 0) printf "log.append_1000.ratio %.2f x\n", mm / me
+            if (nc) print "log.clear_million_lines", median(c, nc), "ms"
         }'
 } | tee "$results"
 
@@ -45,10 +45,13 @@ awk '
     $1 == "gui.start_to_window" { s = $2 }
     $1 == "gui.resident_after_start" { m = $2 }
     $1 == "log.append_1000.ratio" { r = $2 }
+    function target(ok, what, value, unit) { # a missing figure is a miss, never a default
+        printf "  %-4s %-52s %s\n", (value != "" && ok ? "met" : "MISS"), what, (value == "" ? "no figure" : value unit)
+    }
     END {
         print "\nwindow targets:"
-        printf "  %-4s %-52s %s ms\n", (s < 300 ? "met" : "MISS"), "start to window shown under 300 ms", s
-        printf "  %-4s %-52s %s MB\n", (m < 60 ? "met" : "MISS"), "resident memory under 60 MB", m
-        printf "  %-4s %-52s %sx\n", (r <= 2 ? "met" : "MISS"), "append to a million-line log within 2x of empty", r
+        target(s < 300, "start to window shown under 300 ms", s, " ms")
+        target(m < 60, "resident memory under 60 MB", m, " MB")
+        target(r <= 2, "append to a million-line log within 2x of empty", r, "x")
     }' "$results" | tee -a "$results"
 echo "figures kept in $results"

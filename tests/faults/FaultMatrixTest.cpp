@@ -282,6 +282,10 @@ TEST_P(FaultMatrix, GivesItsResultLosesNothingAndRecovers) {
         if (c.quietMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(c.quietMs));
         r = RunCase(c, port);
+        if (c.killAtChunk > 0) {
+            EXPECT_FALSE(sim.Running())
+                << "the transfer never reached the chunk the kill was set at";
+        }
         acknowledged = port.Acknowledged();
         port.Close();
         if (sim.Running()) {
