@@ -4,10 +4,12 @@
 
 #include "AboutDlg.h"
 #include "DialogBuilder.h"
+#include "DialogStyle.h"
 #include "DialogTemplates.h"
 #include "MultiLineEdit.h"
 #include "MyEdit.h"
 #include "Strings.h"
+#include "ToolkitTranslation.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,8 +20,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QToolTip>
 #include <QWindow>
@@ -27,36 +27,8 @@
 namespace {
 
 constexpr int kPortCount = 32;
-constexpr int kTipWidth = 200;    // pixels; longer tips wrap
-constexpr int kTipWakeUpMs = 400; // pointer at rest this long before a tip shows
+constexpr int kTipWidth = 200; // pixels; longer tips wrap
 constexpr int kTipShowMs = 4000;
-
-// Tip delay, and the port list dropping down below its box as a plain list.
-class CDialogStyle : public QProxyStyle {
-public:
-    explicit CDialogStyle(const QString& base) : QProxyStyle(base) {}
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        switch (hint) {
-        case SH_ToolTip_WakeUpDelay:
-            return kTipWakeUpMs;
-        case SH_ComboBox_Popup:
-            return 0;
-        default:
-            return QProxyStyle::styleHint(hint, option, widget, returnData);
-        }
-    }
-};
-
-// One style for every window of the application, so that it outlives all of their controls.
-QStyle* DialogStyle() {
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new CDialogStyle(QApplication::style()->name());
-        style->setParent(qApp);
-    }
-    return style;
-}
 
 // A tip wider than kTipWidth is set as a block of that width, so that it wraps.
 QString TipText(const QString& text) {
@@ -81,6 +53,7 @@ bool IsFreeArea(const QWidget* child) {
 
 Cxq520Dlg::Cxq520Dlg(QWidget* parent) : QDialog(parent) {
     Res::InitResources();
+    InstallToolkitTranslation();
     m_appIcon = QIcon(QString::fromLatin1(Res::kIconApp));
     BuildFromTemplate();
     InitDialog();
