@@ -1,0 +1,21 @@
+// The log pane's font: one with a single width for every character a hex dump can show, so the
+// dump's columns line up.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+// Every character that FormatHexDump writes for some byte (all 256 of them), line feeds aside.
+QString HexDumpCharacters();
+
+// Whether all of HexDumpCharacters() have one advance in font.
+bool HasUniformDumpWidths(const QFont& font);
+
+// The first installed family of candidates that, at base's size, passes HasUniformDumpWidths;
+// base itself when none does.
+QFont ChooseLogFont(const QFont& base, const QStringList& candidates);
+
+// For the log pane: base (the window's font) where it passes, else a monospaced face, preferring
+// those with Chinese characters of their own; log text in Chinese falls back to a CJK face.
+QFont LogPaneFont(const QFont& base);
