@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolTip>
 #include <QWindow>
 
@@ -42,13 +43,6 @@ template <class T> T* Item(const Cxq520Dlg* dialog, int id) {
     return qobject_cast<T*>(dialog->GetDlgItem(id));
 }
 
-// Where a left press moves the window and a right press offers the About item: the dialog's own
-// area, group boxes and labels (the LED too), and controls that are disabled.
-bool IsFreeArea(const QWidget* child) {
-    return child == nullptr || qobject_cast<const QGroupBox*>(child) ||
-           qobject_cast<const QLabel*>(child) || !child->isEnabled();
-}
-
 } // namespace
 
 Cxq520Dlg::Cxq520Dlg(QWidget* parent) : QDialog(parent) {
@@ -64,7 +58,17 @@ Cxq520Dlg::Cxq520Dlg(QWidget* parent) : QDialog(parent) {
 Cxq520Dlg::~Cxq520Dlg() = default;
 
 QWidget* Cxq520Dlg::GetDlgItem(int id) const {
-    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+    const QWidget* holder = m_page != nullptr ? m_page : this;
+    return holder->findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+// The dialog's own area (or the page of controls in a scroll area), group boxes and labels (the
+// LED too), and controls that are disabled.
+bool Cxq520Dlg::IsFreeArea(const QWidget* child) const {
+    return child == nullptr || (m_page != nullptr && child == m_page) ||
+           (m_scroller != nullptr && child == m_scroller->viewport()) ||
+           qobject_cast<const QGroupBox*>(child) || qobject_cast<const QLabel*>(child) ||
+           !child->isEnabled();
 }
 
 void Cxq520Dlg::BuildFromTemplate() {
@@ -72,6 +76,7 @@ void Cxq520Dlg::BuildFromTemplate() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildDialog(this, Res::MainDialogTemplate(), DialogStyle());
+    m_clientSize = size();
 
     m_portList = Item<QComboBox>(this, 1000);
     m_led = Item<QLabel>(this, 1021);
