@@ -90,7 +90,8 @@ void Cxq520Dlg::HoldControlsInScrollArea() {
     m_page = new QWidget;
     m_page->setFixedSize(m_clientSize);
     // In stacking order, bottom first, so each lands on top of the ones before: the order holds.
-    for (QObject* child : children()) {
+    const QObjectList controls = children(); // a copy: each move takes one out of the list
+    for (QObject* child : controls) {
         auto* control = qobject_cast<QWidget*>(child);
         if (control == nullptr || control->isWindow())
             continue;

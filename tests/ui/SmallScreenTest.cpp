@@ -95,6 +95,12 @@ private slots:
                                 .arg(available.width())
                                 .arg(available.height())));
         QVERIFY(Scroller());
+        // All 37 controls moved, none left behind on the window.
+        QWidget* page = m_dlg->GetDlgItem(1001)->parentWidget();
+        int named = 0;
+        for (QWidget* w : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            named += w->objectName().isEmpty() ? 0 : 1;
+        QCOMPARE(named, 37);
     }
 
     // Tab visits every control in template order and each one comes into view.
