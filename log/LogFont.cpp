@@ -48,9 +48,10 @@ QFont ChooseLogFont(const QFont& base, const QStringList& candidates) {
 }
 
 QFont LogPaneFont(const QFont& base) {
-    return ChooseLogFont(base,
-                         {base.family(), QStringLiteral("WenQuanYi Micro Hei Mono"),
-                          QStringLiteral("Noto Sans Mono CJK SC"),
-                          QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
-                          QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    // Monospaced faces draw the Latin-1 letters to fit their cells, where a Song face crowds
+    // "¼½¾" or gives them a width of their own; the first two carry Chinese characters too.
+    return ChooseLogFont(
+        base, {QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
+               QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+               QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), base.family()});
 }

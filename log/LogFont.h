@@ -16,6 +16,7 @@ bool HasUniformDumpWidths(const QFont& font);
 // base itself when none does.
 QFont ChooseLogFont(const QFont& base, const QStringList& candidates);
 
-// For the log pane: base (the window's font) where it passes, else a monospaced face, preferring
-// those with Chinese characters of their own; log text in Chinese falls back to a CJK face.
+// For the log pane, at base's size: a monospaced face that passes, preferring those with Chinese
+// characters of their own (other faces leave Chinese log text to a CJK face); base's own family
+// where no such face is installed.
 QFont LogPaneFont(const QFont& base);

@@ -25,27 +25,31 @@ class LogFontTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Under a window whose face has Latin-1 letters of several widths, the pane takes another
-    // face at the window's size; under one that lines up, it keeps the window's face.
-    void paneShowsTheDumpInColumns_data() {
-        QTest::addColumn<QString>("windowFace");
-        QTest::addColumn<bool>("keepsFace");
-        QTest::newRow("uneven face") << "WenQuanYi Zen Hei Mono" << false;
-        QTest::newRow("even face") << "DejaVu Sans Mono" << true;
-    }
+    // Under a window whose face gives Latin-1 letters several widths, the pane takes a face in
+    // which the dump lines up, at the window's size.
     void paneShowsTheDumpInColumns() {
-        QFETCH(QString, windowFace);
-        QFETCH(bool, keepsFace);
-        if (!QFontDatabase::hasFamily(windowFace))
-            QSKIP("the face is not installed (scripts/deps.sh installs it)");
+        const QString uneven = QStringLiteral("WenQuanYi Zen Hei Mono");
+        if (!QFontDatabase::hasFamily(uneven))
+            QSKIP("needs the face WenQuanYi Zen Hei Mono (scripts/deps.sh installs it)");
         QWidget window;
-        window.setFont(QFont(windowFace, 9));
-        QCOMPARE(HasUniformDumpWidths(window.font()), keepsFace);
+        window.setFont(QFont(uneven, 9));
+        QVERIFY2(!HasUniformDumpWidths(window.font()), "the uneven face has become even");
         CMyEdit pane(&window);
         QVERIFY2(HasUniformDumpWidths(pane.font()),
                  qPrintable(pane.font().family() + ": uneven " + Uneven(pane.font())));
-        QCOMPARE(pane.font().family() == windowFace, keepsFace);
         QCOMPARE(pane.font().pointSize(), 9);
+    }
+
+    // The first installed face that lines up wins; with none, the window's font stays.
+    void chooseTakesTheFirstEvenFace() {
+        const QString uneven = QStringLiteral("WenQuanYi Zen Hei Mono");
+        const QString even = QStringLiteral("DejaVu Sans Mono");
+        if (!QFontDatabase::hasFamily(uneven) || !QFontDatabase::hasFamily(even))
+            QSKIP("needs the faces WenQuanYi Zen Hei Mono and DejaVu Sans Mono (scripts/deps.sh)");
+        const QFont base(uneven, 9);
+        QCOMPARE(ChooseLogFont(base, {QStringLiteral("No Such Face"), uneven, even}).family(),
+                 even);
+        QCOMPARE(ChooseLogFont(base, {QStringLiteral("No Such Face"), uneven}).family(), uneven);
     }
 
     // What the dump can show: printable ASCII, Latin-1 but the soft hyphen, and "." for the rest.
