@@ -29,7 +29,8 @@ std::wstring ReferenceRow(uint32_t offset, const uint8_t* row, uint32_t n) {
     line.resize(std::max(line.size(), digits + 27), L' ');
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t b = row[i];
-        line += (b >= 0x20 && b <= 0x7E) || b >= 0xA0 ? static_cast<wchar_t>(b) : L'.';
+        line +=
+            (b >= 0x20 && b <= 0x7E) || (b >= 0xA0 && b != 0xAD) ? static_cast<wchar_t>(b) : L'.';
         if (i == 3)
             line += L' ';
     }

@@ -1,4 +1,5 @@
 // CSerialPort on POSIX termios: open by COM number, raw 9600 8N1, Windows read time-out rules.
+#include "DeviceAccess.h"
 #include "PortMap.h"
 #include "SerialPort.h"
 
@@ -54,13 +55,9 @@ std::string SystemText(int error) {
     throw CSerialException(error, Widen(SystemText(error)));
 }
 
-// Open failures name the device, and for a denied one the usual remedy.
+// Open failures name the device, and for a denied one what would let the user in.
 [[noreturn]] void RaiseOpen(int error, const std::string& device) {
-    std::string text = SystemText(error) + ": " + device;
-    if (error == EACCES || error == EPERM)
-        text += " (members of the group that owns the device may use it: usually "
-                "'sudo usermod -aG dialout $USER', then log in again)";
-    throw CSerialException(error, Widen(text));
+    throw CSerialException(error, Widen(DeviceAccess::OpenFailureText(error, device)));
 }
 
 int MillisecondsUntil(Clock::time_point deadline) {

@@ -4,10 +4,12 @@
 
 #include "AboutDlg.h"
 #include "DialogBuilder.h"
+#include "DialogStyle.h"
 #include "DialogTemplates.h"
 #include "MultiLineEdit.h"
 #include "MyEdit.h"
 #include "Strings.h"
+#include "ToolkitTranslation.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,45 +20,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolTip>
 #include <QWindow>
 
 namespace {
 
 constexpr int kPortCount = 32;
-constexpr int kTipWidth = 200;    // pixels; longer tips wrap
-constexpr int kTipWakeUpMs = 400; // pointer at rest this long before a tip shows
+constexpr int kTipWidth = 200; // pixels; longer tips wrap
 constexpr int kTipShowMs = 4000;
-
-// Tip delay, and the port list dropping down below its box as a plain list.
-class CDialogStyle : public QProxyStyle {
-public:
-    explicit CDialogStyle(const QString& base) : QProxyStyle(base) {}
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        switch (hint) {
-        case SH_ToolTip_WakeUpDelay:
-            return kTipWakeUpMs;
-        case SH_ComboBox_Popup:
-            return 0;
-        default:
-            return QProxyStyle::styleHint(hint, option, widget, returnData);
-        }
-    }
-};
-
-// One style for every window of the application, so that it outlives all of their controls.
-QStyle* DialogStyle() {
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new CDialogStyle(QApplication::style()->name());
-        style->setParent(qApp);
-    }
-    return style;
-}
 
 // A tip wider than kTipWidth is set as a block of that width, so that it wraps.
 QString TipText(const QString& text) {
@@ -70,17 +43,11 @@ template <class T> T* Item(const Cxq520Dlg* dialog, int id) {
     return qobject_cast<T*>(dialog->GetDlgItem(id));
 }
 
-// Where a left press moves the window and a right press offers the About item: the dialog's own
-// area, group boxes and labels (the LED too), and controls that are disabled.
-bool IsFreeArea(const QWidget* child) {
-    return child == nullptr || qobject_cast<const QGroupBox*>(child) ||
-           qobject_cast<const QLabel*>(child) || !child->isEnabled();
-}
-
 } // namespace
 
 Cxq520Dlg::Cxq520Dlg(QWidget* parent) : QDialog(parent) {
     Res::InitResources();
+    InstallToolkitTranslation();
     m_appIcon = QIcon(QString::fromLatin1(Res::kIconApp));
     BuildFromTemplate();
     InitDialog();
@@ -91,7 +58,17 @@ Cxq520Dlg::Cxq520Dlg(QWidget* parent) : QDialog(parent) {
 Cxq520Dlg::~Cxq520Dlg() = default;
 
 QWidget* Cxq520Dlg::GetDlgItem(int id) const {
-    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+    const QWidget* holder = m_page != nullptr ? m_page : this;
+    return holder->findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+// The dialog's own area (or the page of controls in a scroll area), group boxes and labels (the
+// LED too), and controls that are disabled.
+bool Cxq520Dlg::IsFreeArea(const QWidget* child) const {
+    return child == nullptr || (m_page != nullptr && child == m_page) ||
+           (m_scroller != nullptr && child == m_scroller->viewport()) ||
+           qobject_cast<const QGroupBox*>(child) || qobject_cast<const QLabel*>(child) ||
+           !child->isEnabled();
 }
 
 void Cxq520Dlg::BuildFromTemplate() {
@@ -99,6 +76,7 @@ void Cxq520Dlg::BuildFromTemplate() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildDialog(this, Res::MainDialogTemplate(), DialogStyle());
+    m_clientSize = size();
 
     m_portList = Item<QComboBox>(this, 1000);
     m_led = Item<QLabel>(this, 1021);

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 
 class Cxq520Dlg : public QDialog {
     Q_OBJECT
@@ -35,6 +36,8 @@ public:
     void EnableCommandButtons(bool enable);
     // The control with this identifier (its objectName), or nullptr.
     QWidget* GetDlgItem(int id) const;
+    // Before the window shows, fits it to its screen (FitToScreen).
+    void setVisible(bool visible) override;
     CMyEdit* Log() const { return m_log; }
     CSerialPort& Port() { return m_port; }
 
@@ -63,6 +66,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -70,6 +74,13 @@ private:
     void InitDialog();
     void ConnectControls();
     void ShowAbout();
+    // Where the screen's available area is smaller than the window (a small laptop screen, a large
+    // scale factor), the controls move into a scroll area and the window shrinks to the screen;
+    // where it fits, nothing changes.
+    void FitToScreen();
+    void HoldControlsInScrollArea();
+    // Where a left press moves the window and a right press offers the About item.
+    bool IsFreeArea(const QWidget* child) const;
 
     // The action convention shared by the twelve chip actions: runs call (the ChipLink calls
     // only) catching CSerialException; false or an exception shows its message box and returns
@@ -109,6 +120,11 @@ private:
     QPlainTextEdit* m_writeData = nullptr;    // 1024
     QGroupBox* m_writeGroup = nullptr;        // 1025
     QPushButton* m_closeFileButton = nullptr; // 1016
+
+    QSize m_clientSize;                // the template's size, fixed while the window fits
+    QScrollArea* m_scroller = nullptr; // only on a screen too small for the window
+    QWidget* m_page = nullptr;         // the controls' parent inside the scroll area
+    bool m_watchingScreen = false;
 
     QPoint m_dragOffset;
     bool m_dragging = false;

@@ -2,6 +2,7 @@
 #include "PortsCommand.h"
 
 #include "ComMappings.h"
+#include "DeviceAccess.h"
 #include "PortMap.h"
 #include "SerialDevices.h"
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,18 +170,12 @@ int List(const Roots& roots, bool withHint, std::ostream& out) {
 
 // Permission to open is the usual stumbling block with a new adapter; say so before the program
 // fails on it. Root passes every check, so this only ever speaks to ordinary users.
-void WarnIfNotAccessible(const std::string& device, const struct stat& st, std::ostream& out) {
+void WarnIfNotAccessible(const std::string& device, std::ostream& out) {
     if (::access(device.c_str(), R_OK | W_OK) == 0 || errno != EACCES)
         return;
     out << "Note: you may not open " << device << " yet";
-    if ((st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
-        const group* g = ::getgrgid(st.st_gid);
-        const std::string name = g != nullptr ? g->gr_name : std::to_string(st.st_gid);
-        out << ": its group '" << name << "' may. Join it with\n  sudo usermod -aG " << name
-            << " $USER\nthen log in again.\n";
-    } else {
-        out << ", and no group may either: the administrator must grant access (a udev rule).\n";
-    }
+    const std::string hint = DeviceAccess::AccessHint(device);
+    out << (hint.empty() ? "" : ": " + hint) << ".\n";
 }
 
 int Map(const std::vector<std::string>& args, const Roots& roots, std::ostream& out,
@@ -224,7 +218,7 @@ int Map(const std::vector<std::string>& args, const Roots& roots, std::ostream& 
                 << "its stable name is\n  " << stable.front() << "\nMap that instead with\n  "
                 << kProgram << " map " << *number << " " << stable.front() << "\n";
     }
-    WarnIfNotAccessible(device, st, out);
+    WarnIfNotAccessible(device, out);
     return kSuccess;
 }
 
