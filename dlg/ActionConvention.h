@@ -22,7 +22,9 @@ template <class Call> bool CDlgBehaviour::RunChipCall(Call&& call, const wchar_t
         // The system's text goes in as it stands: it may hold "%" itself.
         failure = serialFormat != nullptr ? serialFormat : DlgText::kSerialFailure;
         const std::size_t at = failure.find(L"%s");
-        failure.replace(at, 2, e.GetErrorMessage());
+        if (at != std::wstring::npos) {
+            failure.replace(at, 2, e.GetErrorMessage());
+        }
     }
     if (failed) {
         m_window.AppMessageBox(failure);
