@@ -1,5 +1,7 @@
 // Every text the main dialog's behaviour shows: log lines, message boxes, captions, the title and
-// the tips, each as the window shows it. Formats are wide printf formats (strings as %ls).
+// the tips, each as the window shows it. Formats are wide printf formats (strings as %ls). The
+// file-name messages stand beside their checks (FileName.cpp); captions the window starts with
+// are in the dialog template (res/).
 #pragma once
 
 namespace DlgText {
