@@ -5,10 +5,12 @@
 #pragma once
 
 #include "DlgWindow.h"
-#include "SerialPort.h"
 
 #include <string>
 #include <vector>
+
+// Declared only, so that a window's own platform headers meet no serial definitions here.
+class CSerialPort;
 
 class CDlgBehaviour {
 public:

@@ -4,6 +4,7 @@
 #include "ChipLink.h"
 #include "DlgIds.h"
 #include "DlgTexts.h"
+#include "SerialPort.h"
 
 void CDlgBehaviour::OnOpenClosePort() {
     const int portNumber = m_window.PortSelection() + 1;
