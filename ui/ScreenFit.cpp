@@ -3,6 +3,7 @@
 #include "xq520Dlg.h"
 
 #include "DialogStyle.h"
+#include "DlgIds.h"
 
 #include <QPushButton>
 #include <QScreen>
@@ -79,11 +80,12 @@ void Cxq520Dlg::HoldControlsInScrollArea() {
     QWidget* focus = focusWidget();
     // The Tab order, to restore after the move.
     QList<QWidget*> tabOrder;
-    for (QWidget* w = m_portButton;;) {
+    QWidget* const first = GetDlgItem(DlgId::kPortButton);
+    for (QWidget* w = first;;) {
         if (w->parentWidget() == this && (w->focusPolicy() & Qt::TabFocus))
             tabOrder << w;
         w = w->nextInFocusChain();
-        if (w == m_portButton)
+        if (w == first)
             break;
     }
 

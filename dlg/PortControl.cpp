@@ -1,22 +1,19 @@
 // The port button: opens the COM port chosen in the list, or closes the open one.
-#include "xq520Dlg.h"
+#include "DlgBehaviour.h"
 
 #include "ChipLink.h"
-#include "MessageBox.h"
-#include "Strings.h"
+#include "DlgIds.h"
+#include "DlgTexts.h"
+#include "SerialPort.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
-
-void Cxq520Dlg::OnOpenClosePort() {
-    const int portNumber = m_portList->currentIndex() + 1;
+void CDlgBehaviour::OnOpenClosePort() {
+    const int portNumber = m_window.PortSelection() + 1;
     if (m_port.IsOpen()) {
         UpdateTitle(0);
         EnableCommandButtons(false);
         m_port.Close();
-        m_portButton->setText(QStringLiteral("打开串口(&C)"));
-        m_led->setPixmap(m_ledOff);
+        m_window.SetItemText(DlgId::kPortButton, DlgText::kOpenPortCaption);
+        m_window.SetLamp(false);
         return;
     }
     try {
@@ -29,15 +26,14 @@ void Cxq520Dlg::OnOpenClosePort() {
         timeouts.ReadTotalTimeoutMultiplier = ChipLink::kReadTotalTimeoutMultiplier;
         timeouts.ReadTotalTimeoutConstant = ChipLink::kReadTotalTimeoutConstant;
         m_port.SetTimeouts(timeouts);
-        m_portButton->setText(QStringLiteral("关闭串口(&O)"));
-        m_led->setPixmap(m_ledOn);
+        m_window.SetItemText(DlgId::kPortButton, DlgText::kClosePortCaption);
+        m_window.SetLamp(true);
     } catch (const CSerialException& e) {
         // Back to the closed state before the box shows; caption and LED never changed.
         m_port.Close();
         UpdateTitle(0);
         EnableCommandButtons(false);
-        AppMessageBox(this, QStringLiteral("打开串口 %1 失败\n%2")
-                                .arg(QString::number(portNumber),
-                                     QString::fromStdWString(e.GetErrorMessage())));
+        m_window.AppMessageBox(
+            FormatText(DlgText::kOpenFailure, portNumber, e.GetErrorMessage().c_str()));
     }
 }

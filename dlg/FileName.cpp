@@ -1,8 +1,7 @@
 // File-name checks and the wide-to-locale conversion for the file actions.
 #include "FileName.h"
 
-#include "MyEdit.h"
-#include "xq520Dlg.h"
+#include "DlgWindow.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,13 +27,13 @@ std::optional<std::wstring> CheckFileName(const std::wstring& name) {
     return std::nullopt;
 }
 
-bool ValidateFileName(Cxq520Dlg& dlg, const std::wstring& name) {
+bool ValidateFileName(CDlgWindow& window, const std::wstring& name) {
     const std::optional<std::wstring> problem = CheckFileName(name);
     if (!problem) {
         return true;
     }
-    dlg.Log()->AppendLogStamp();
-    dlg.Log()->AppendLogText(QString::fromStdWString(*problem));
+    window.AppendLogStamp();
+    window.AppendLogText(*problem);
     return false;
 }
 
