@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-zenhei fonts-arphic-uming fontconfig
     python3 python3-serial
+    scdoc dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 missing=()
