@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xq520dbg's --help, --version and the check for a display.
 #include "CommandLine.h"
 

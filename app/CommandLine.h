@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What xq520dbg makes of its command line and environment before any window exists.
 #pragma once
 

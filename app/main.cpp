@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xq520dbg: the XQ520 serial debugging tool. It reads only --help and --version.
 #include "CommandLine.h"
 #include "xq520.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exchange benchmark: every chip operation and transfers of 1 to 4096 bytes against the paced
 // simulator, beside a bare termios client and a pyserial script, interleaved round by round; the
 // unpaced exchange rate and CPU time of each; the read time-out against a silent chip; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog templates as data: the windows are built from these tables at start.
 #include "DialogTemplates.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the program's three icons (plug on a cable; dark and bright green lamp) in the 16-colour
 // palette and writes them as PNG, and as ICO for the Windows build; or the plug as the desktop
 // icons, PNG at six sizes and SVG:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own texts and resource paths (UTF-8).
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs the benchmarks: chip exchanges against the paced simulator beside a bare termios
 # client and a pyserial script, the unpaced rate and CPU time, the read time-out, the simulator's
 # pacing, then the window's start, memory, log appends and the hex dump. Prints one line per

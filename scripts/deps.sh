@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the tests and the tools need; does nothing when all are
 # there (apt-get update runs only when something is missing). Needs root for the install.
 set -euo pipefail

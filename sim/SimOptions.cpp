@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing of the simulator's options.
 #include "SimOptions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xq520sim: an XQ520 chip on a pseudo-terminal, for trying xq520dbg and testing it end to end.
 #include "ChipModel.h"
 #include "DiskFolder.h"

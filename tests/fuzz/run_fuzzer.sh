@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs one fuzz target for a few seconds from its seeds; exit 77 (skipped) when it is not built.
 # Usage: run_fuzzer.sh FUZZER SEEDS SECONDS ARTIFACTS
 fuzzer=$1 seeds=$2 seconds=$3 artifacts=$4

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xq520sim as a separate process on a pseudo-terminal, driven by ChipLink over CSerialPort.
 #include "ChipLink.h"
 #include "PortMap.h"

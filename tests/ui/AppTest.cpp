@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application: its name, and a run that ends with the window and releases the port.
 #include "CommandLine.h"
 #include "Pty.h"

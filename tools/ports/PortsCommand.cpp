@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Argument handling and the plain-text reports of xq520dbg-ports.
 #include "PortsCommand.h"
 
