@@ -46,9 +46,13 @@ check_tags() { # tool, file with the tool's output
     done
 }
 
-lintian --fail-on none --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
-# lintian writes "E: package: tag info"; the tag is the third field.
-check_tags lintian "$work/lintian.txt"
+# lintian writes "E: package: tag info"; the tag is the third field. With --fail-on none only its
+# own failure gives a status.
+if lintian --fail-on none --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1; then
+    check_tags lintian "$work/lintian.txt"
+else
+    fail "lintian did not run: $(cat "$work/lintian.txt")"
+fi
 
 metainfo=$(find "$root/usr/share/metainfo" -name '*.xml' 2>/dev/null)
 if [ -z "$metainfo" ]; then
@@ -56,7 +60,11 @@ if [ -z "$metainfo" ]; then
 else
     # "W: id:line: tag detail": the tag is the third field here too.
     appstreamcli validate --no-net --no-color "$metainfo" >"$work/appstream.txt" 2>&1
-    check_tags appstream "$work/appstream.txt"
+    if grep -q 'Validation' "$work/appstream.txt"; then
+        check_tags appstream "$work/appstream.txt"
+    else
+        fail "appstreamcli did not validate: $(cat "$work/appstream.txt")"
+    fi
 fi
 
 for desktop in "$root"/usr/share/applications/*.desktop; do
