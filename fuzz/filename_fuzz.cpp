@@ -40,12 +40,6 @@ void CheckConversion(const std::wstring& text, const char* charset, const std::s
     std::abort();
 }
 
-// Into a set that lacks them, glibc's converters drop the Unicode tag characters without a word
-// rather than failing on them, so they never become "?".
-bool IsTag(wchar_t c) {
-    return c >= 0xE0000 && c <= 0xE007F;
-}
-
 bool IsScalarValue(wchar_t c) {
     const auto v = static_cast<long>(c);
     return v >= 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF);
@@ -102,9 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Check(CheckFileName(text).has_value() != NamePasses(text), "name check");
 
     std::string ascii;
-    for (const wchar_t c : text)
-        if (!IsTag(c))
-            ascii += c >= 0 && c < 0x80 ? static_cast<char>(c) : '?';
+    for (const wchar_t c : text) // a tag character too, which glibc alone would drop
+        ascii += c >= 0 && c < 0x80 ? static_cast<char>(c) : '?';
     CheckConversion(text, "ASCII", WideToAnsi(text, "ASCII"), ascii);
     CheckConversion(text, "UTF-8", WideToAnsi(text, "UTF-8"), Utf8(text));
     WideToAnsi(text, "GBK");

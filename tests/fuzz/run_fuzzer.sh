@@ -11,6 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$artifacts"
 # New inputs go to the scratch folder, so the committed seeds never change; a failing input is
-# kept in the artifacts folder.
+# kept in the artifacts folder. libFuzzer's own status for a failure is 77, the test's "skipped":
+# a found fault must fail the test instead.
 "$fuzzer" "$work" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/$(basename "$fuzzer")-"
+    -error_exitcode=1 -timeout_exitcode=1 -print_final_stats=1 -artifact_prefix="$artifacts/$(basename "$fuzzer")-"
