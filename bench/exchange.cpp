@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exchange benchmark: every chip operation and transfers of 1 to 4096 bytes against the paced
 // simulator, beside a bare termios client and a pyserial script, interleaved round by round; the
 // unpaced exchange rate and CPU time of each; the read time-out against a silent chip; and the
@@ -443,7 +444,10 @@ public:
 
 private:
     template <class... Args> void Fail(const char* format, Args... args) {
-        std::fprintf(stderr, format, args...);
+        if constexpr (sizeof...(Args) == 0)
+            std::fputs(format, stderr);
+        else
+            std::fprintf(stderr, format, args...);
         std::fprintf(stderr, "\n");
         ++m_failures;
     }

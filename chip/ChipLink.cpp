@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-step chip operations and the disk identification text.
 #include "ChipLink.h"
 

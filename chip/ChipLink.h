@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XQ520 command layer: one free operation per exchange with the chip over an open port.
 //
 // Line: 9600 8N1, no flow control. Every command starts with the frame 57 AB <code>, then its

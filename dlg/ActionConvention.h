@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The convention all twelve chip actions share: the guarded chip call and its failure boxes.
 // Included only by the files that hold the actions (LogLine lives in DlgBehaviour.cpp).
 #pragma once

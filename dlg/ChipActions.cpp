@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chip and disk buttons: version, echo test, working mode, interrupt status, disk checks.
 #include "ActionConvention.h"
 #include "ChipLink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog's start state, title, command-button state, log lines and input refusals, and the
 // texts each window gives its controls.
 #include "DlgBehaviour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog's behaviour, written once for every window: the port button, the twelve chip,
 // disk and file actions (input rules, exchanges, log lines, boxes, focus moves), the write
 // field's byte count, the title and the command buttons' state. It reaches the window only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The identifiers of the main dialog's controls (template 102), by what each control is.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a window offers the dialog's behaviour: its items by identifier, the application message
 // box, the log pane, the title, the lamp and the port list's selection. Each toolkit's window
 // implements it; the behaviour never sees a toolkit type.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file buttons (create, open, offset, write, read with its dump, close) and the byte count of
 // the write field.
 #include "ActionConvention.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File-name checks and the wide-to-locale conversion for the file actions.
 #include "FileName.h"
 

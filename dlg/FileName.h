@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks a chip file name must pass, and the conversion of wide text to the bytes the chip
 // receives.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the action fields' texts become numbers: the C library's hexadecimal scans for the test value
 // and the mode, and the dialog-item rule for the decimal offset and read count.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port button: opens the COM port chosen in the list, or closes the open one.
 #include "DlgBehaviour.h"
 

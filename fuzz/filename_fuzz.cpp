@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the file-name check and the wide-to-bytes conversion on arbitrary wide text,
 // lone surrogates included.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: FormatHexDump against rows built independently from the row layout; a few inputs
 // are repeated up to 24 times, so that offsets past FFFF come up.
 #include "HexDump.h"

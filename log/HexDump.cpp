@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hex dump rows for the log.
 #include "HexDump.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing the log pane's font by the widths of the hex dump's characters.
 #include "LogFont.h"
 

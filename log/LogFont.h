@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log pane's font: one with a single width for every character a hex dump can show, so the
 // dump's columns line up.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log pane: appends at the end, the queued scroll to the bottom, the right-click menu.
 #include "MyEdit.h"
 

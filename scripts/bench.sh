@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs the benchmarks: chip exchanges against the paced simulator beside a bare termios
 # client and a pyserial script, the unpaced rate and CPU time, the read time-out, the simulator's
 # pacing, then the window's start, memory, log appends and the hex dump. Prints one line per
@@ -10,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${XQ520_BENCH_BUILD:-build-bench}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXQ520_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXQ520_TESTS=OFF -DXQ520_PACKAGE=OFF >/dev/null
 cmake --build "$build" --target xq520sim bench_exchange bench_gui bench_log_append >/dev/null
 
 results="$build/bench-results.txt"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the tests and the tools need; does nothing when all are
 # there (apt-get update runs only when something is missing). Needs root for the install.
 set -euo pipefail
@@ -9,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core fontconfig
     python3 python3-serial
+    scdoc dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 missing=()

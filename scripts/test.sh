@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, then builds and runs every test twice: in the normal build (warnings
 # as errors, with short runs of the fuzz targets) and in the AddressSanitizer +
 # UndefinedBehaviorSanitizer build. Ends with the list of tests that were skipped, and why.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Access advice from a device's group and mode.
 #include "DeviceAccess.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a user who may not open a serial device can do about it, read from the device's group and
 // mode. The window's open-failure box and the ports command give the same advice from here.
 #pragma once

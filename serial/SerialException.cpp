@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSerialException: an errno and the system's text for it.
 #include "SerialPort.h"
 

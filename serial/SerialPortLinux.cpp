@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSerialPort on POSIX termios: open by COM number, raw 9600 8N1, Windows read time-out rules.
 #include "DeviceAccess.h"
 #include "PortMap.h"

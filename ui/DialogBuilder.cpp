@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Template table to widgets.
 #include "DialogBuilder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds a window's controls from its template table, with dialog units turned into pixels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog's style hooks: tip delay, port list, group box frames, crisp frames and handles.
 #include "DialogStyle.h"
 

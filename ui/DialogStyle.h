@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The style of the program's windows: the platform's style, with the few things the dialog
 // template assumes and the toolkit draws otherwise.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's one kind of message box.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each CDlgWindow operation as the one Qt call it stands for.
 #include "QtDlgWindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog's CDlgWindow on Qt widgets: the controls found by identifier, the application
 // message box, the log pane CMyEdit, the window title and the lamp's two images.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window on a screen smaller than itself: its controls in a scroll area, the window
 // within the screen's available area.
 #include "xq520Dlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads the toolkit's Simplified Chinese translation from where the toolkit keeps its translations.
 #include "ToolkitTranslation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's own Chinese texts (standard buttons, the fields' context menus), so that nothing in
 // the window reads English.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: built from template 102, its start state, title, button enabling, and the
 // window's own behaviour (keys, moving by the free area, the About menu).
 #include "xq520Dlg.h"

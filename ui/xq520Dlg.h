@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: the port group, the chip, disk and file buttons, and the log pane.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File-name checks and the conversion of wide text to the bytes the chip receives.
 #include "FileName.h"
 

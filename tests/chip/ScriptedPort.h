@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A port that plays the chip from a script and records every purge, write and read call.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog's behaviour against a fake window and a scripted port, no toolkit: the start state,
 // the port button's states, the input refusals, each action's log line and the failure boxes.
 #include "DlgBehaviour.h"

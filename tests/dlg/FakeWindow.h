@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window for the dialog's behaviour without any toolkit: items as texts, and a record of every
 // box, log append, focus move, title and lamp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault matrix: every fault of the simulator against the operations it affects, and a
 // simulator killed mid-transfer, end to end through a pseudo-terminal. Each case must end in its
 // expected result (true with the chip's answer, false, or CSerialException), write nothing past

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs one fuzz target for a few seconds from its seeds. Any failure the fuzzer finds fails the test.
 # A target that is not built fails too when REQUIRED is 1 (the test command builds the targets
 # first); otherwise it is skipped with exit 77, which nothing else here can return.

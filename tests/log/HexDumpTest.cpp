@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FormatHexDump: row layout, the character column, long dumps and allocation.
 #include "HexDump.h"
 

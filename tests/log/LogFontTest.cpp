@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log pane's font: the hex dump's characters all have one width in it.
 #include "LogFont.h"
 #include "MyEdit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The access advice for a device the user may not open: from a mode and group, and from files
 // whose mode and group the test chooses.
 #include "DeviceAccess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSerialPort over a pseudo-terminal whose other end the test holds.
 #include "SerialPort.h"
 #include "Pty.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a user on a Chinese desktop sees of the main window, offscreen: the toolkit's own texts in
 // Chinese, and group frames whose line runs through the caption and clear of every control.
 #include "DialogProbe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window on a 1366x768 laptop screen at a fractional scale factor (the test runs at 1.25
 // and 1.5 on an offscreen screen of that size): it stays on the screen, every control can be
 // reached, and the frames and scroll-bar handles are drawn.

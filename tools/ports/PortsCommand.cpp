@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Argument handling and the plain-text reports of xq520dbg-ports.
 #include "PortsCommand.h"
 
@@ -5,6 +6,7 @@
 #include "DeviceAccess.h"
 #include "PortMap.h"
 #include "SerialDevices.h"
+#include "xq520_version.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,7 +50,10 @@ void PrintUsage(std::ostream& out) {
         << "maps COM N (" << kFirstCom << " to " << kLastCom
         << ") to a device, or removes that mapping.\n"
         << "Mappings are links in " << PortMap::PortsFolder() << ";\n"
-        << "an unmapped COM N opens /dev/ttyS<N-1>.\n";
+        << "an unmapped COM N opens /dev/ttyS<N-1>.\n"
+        << "\n"
+        << "  -h, --help   print this text\n"
+        << "  --version    print the version\n";
 }
 
 int UsageError(std::ostream& err, const std::string& problem) {
@@ -257,6 +262,10 @@ int RunPortsCommand(const std::vector<std::string>& args, std::ostream& out, std
         const std::string& command = args[0];
         if (command == "--help" || command == "-h" || command == "help") {
             PrintUsage(out);
+            return kSuccess;
+        }
+        if (command == "--version") {
+            out << kProgram << " " << XQ520_VERSION << "\n";
             return kSuccess;
         }
         if (command == "list")
