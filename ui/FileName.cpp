@@ -1,8 +1,6 @@
-// File-name checks and the wide-to-locale conversion for the file actions.
+// File-name checks and the wide-to-locale conversion for the file actions; no Qt, so the command
+// line shares them.
 #include "FileName.h"
-
-#include "MyEdit.h"
-#include "xq520Dlg.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,16 +24,6 @@ std::optional<std::wstring> CheckFileName(const std::wstring& name) {
         }
     }
     return std::nullopt;
-}
-
-bool ValidateFileName(Cxq520Dlg& dlg, const std::wstring& name) {
-    const std::optional<std::wstring> problem = CheckFileName(name);
-    if (!problem) {
-        return true;
-    }
-    dlg.Log()->AppendLogStamp();
-    dlg.Log()->AppendLogText(QString::fromStdWString(*problem));
-    return false;
 }
 
 std::string WideToAnsi(const std::wstring& text) {

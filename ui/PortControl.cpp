@@ -23,12 +23,7 @@ void Cxq520Dlg::OnOpenClosePort() {
         m_port.Open(portNumber);
         UpdateTitle(portNumber);
         EnableCommandButtons(true);
-        COMMTIMEOUTS timeouts;
-        m_port.GetTimeouts(timeouts);
-        timeouts.ReadIntervalTimeout = ChipLink::kReadIntervalTimeout;
-        timeouts.ReadTotalTimeoutMultiplier = ChipLink::kReadTotalTimeoutMultiplier;
-        timeouts.ReadTotalTimeoutConstant = ChipLink::kReadTotalTimeoutConstant;
-        m_port.SetTimeouts(timeouts);
+        ChipLink::SetChipTimeouts(m_port);
         m_portButton->setText(QStringLiteral("关闭串口(&O)"));
         m_led->setPixmap(m_ledOn);
     } catch (const CSerialException& e) {

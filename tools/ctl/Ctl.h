@@ -1,0 +1,8 @@
+// xq520ctl's whole run: arguments in, exit status out.
+#pragma once
+
+namespace Ctl {
+
+int Main(int argc, char** argv);
+
+} // namespace Ctl

@@ -1,0 +1,15 @@
+// The file-name check as the dialog applies it: a failing name is logged, not boxed.
+#include "FileName.h"
+
+#include "MyEdit.h"
+#include "xq520Dlg.h"
+
+bool ValidateFileName(Cxq520Dlg& dlg, const std::wstring& name) {
+    const std::optional<std::wstring> problem = CheckFileName(name);
+    if (!problem) {
+        return true;
+    }
+    dlg.Log()->AppendLogStamp();
+    dlg.Log()->AppendLogText(QString::fromStdWString(*problem));
+    return false;
+}
