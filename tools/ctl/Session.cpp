@@ -5,7 +5,6 @@
 #include "Platform.h"
 #include "Text.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,14 +90,9 @@ bool Session::ResolvePort(const std::string& given, int& comNumber, std::string&
 }
 
 void Session::SerialFailure(Outcome& outcome, int error, const std::string& text) {
-    std::string message = text;
-    if (error == EBUSY)
-        message += " (another program holds the port: end it, or wait for it, and try again)";
-    else if (error == ENOENT || error == ENODEV || error == ENXIO)
-        message += " (xq520dbg-ports lists the serial devices and maps a COM number to one)";
-    else if (error == EIO)
-        message += " (the device went away: is the adapter still plugged in?)";
-    outcome.Fail(kExitPort, "serial", message);
+    // A denied open already names its remedy (the group to join) in the serial layer's text.
+    const std::string remedy = Platform::PortRemedy(error);
+    outcome.Fail(kExitPort, "serial", remedy.empty() ? text : text + " " + remedy);
 }
 
 bool Session::EnsureOpen(Outcome& outcome) {
