@@ -275,6 +275,34 @@ TEST_F(CtlTest, StallMidPutReportsTheAcknowledgedBytes) {
     EXPECT_TRUE(std::equal(data.begin(), data.begin() + static_cast<long>(acked), onDisk.begin()));
 }
 
+// Ctrl+C in a put: the piece on the line finishes, the chip's file is closed, the acknowledged
+// bytes are reported and are on the disk, and the exit status is 130.
+TEST_F(CtlTest, InterruptStopsPutAfterThePieceAndClosesTheFile) {
+    StartSim({}); // paced: a piece takes about 4.4 s, so the signal lands inside one
+    const Bytes data = Pattern(12000);
+    const fs::path source = fs::path(local.Path()) / "INT.BIN";
+    WriteFile(source, data);
+    CtlProcess put({"--port", "COM" + std::to_string(kCom), "put", source.string()});
+    const fs::path onDisk = fs::path(disk.Path()) / "INT.BIN";
+    for (int i = 0; i < 200 && !fs::exists(onDisk); ++i)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(300ms);
+    put.Signal(SIGINT);
+    const CtlResult r = put.Wait();
+    EXPECT_EQ(r.exit, 130) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m,
+                                  std::regex("interrupted; the chip acknowledged ([0-9]+) bytes")))
+        << r.err;
+    const std::size_t acked = std::stoul(m[1]);
+    EXPECT_GT(acked, 0u);
+    EXPECT_EQ(acked % 4096, 0u) << "stopped inside a piece";
+    EXPECT_EQ(FileBytes(onDisk), Bytes(data.begin(), data.begin() + static_cast<long>(acked)));
+    // Closed: the chip has no file open any more.
+    const CtlResult close = Ctl({"close"});
+    EXPECT_EQ(close.out, "close 0xb4\n") << close.err;
+}
+
 TEST_F(CtlTest, BusyPortFailsWithTheRemedy) {
     StartSim({"--fast"});
     CSerialPort holder;
