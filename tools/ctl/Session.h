@@ -53,7 +53,8 @@ private:
     bool Verify(const Request& r, uint64_t size, Outcome& outcome);
 
     // Writes the source in pieces (one WriteFileBytes each); acked counts the bytes the chip
-    // acknowledged. Stops at a failure or, between pieces, at Ctrl+C (interrupted set).
+    // acknowledged. Stops at a failure or, between pieces, at Ctrl+C (interrupted set). A label
+    // shows the progress bar under it (put and get only: the other commands print one line).
     bool WritePieces(const Source& source, uint64_t total, const std::string& label,
                      Outcome& outcome, uint64_t& acked, bool& interrupted);
     // Reads up to limit bytes in pieces (one ReadFileBytes each) into sink, until the chip gives

@@ -49,7 +49,7 @@ std::string Plural(uint64_t count, const char* what) {
 
 bool Session::WritePieces(const Source& source, uint64_t total, const std::string& label,
                           Outcome& o, uint64_t& acked, bool& interrupted) {
-    Progress progress(stderr, ShowProgress(), label, total);
+    Progress progress(stderr, !label.empty() && ShowProgress(), label, total);
     m_port.onData = [&](uint32_t n) {
         acked += n;
         progress.Add(n);
@@ -89,7 +89,7 @@ bool Session::WritePieces(const Source& source, uint64_t total, const std::strin
 
 bool Session::ReadPieces(uint64_t limit, const Sink& sink, const std::string& label, uint64_t total,
                          Outcome& o, uint64_t& got, bool& interrupted) {
-    Progress progress(stderr, ShowProgress(), label, total);
+    Progress progress(stderr, !label.empty() && ShowProgress(), label, total);
     m_port.onData = [&](uint32_t n) { progress.Add(n); };
     std::vector<uint8_t> piece(kPiece);
     bool ok = true;
@@ -153,7 +153,7 @@ void Session::Write(const Request& r, Outcome& o) {
     }
     uint64_t acked = 0;
     bool interrupted = false;
-    const bool ok = WritePieces(source, total, "write", o, acked, interrupted);
+    const bool ok = WritePieces(source, total, "", o, acked, interrupted);
     o.Add("bytes", JsonNumber(acked));
     if (interrupted) {
         o.Fail(kExitInterrupted, "interrupted",
@@ -192,7 +192,7 @@ void Session::Read(const Request& r, Outcome& o) {
     };
     uint64_t got = 0;
     bool interrupted = false;
-    bool ok = ReadPieces(r.number, sink, "read", r.number, o, got, interrupted);
+    bool ok = ReadPieces(r.number, sink, "", r.number, o, got, interrupted);
     if (out) {
         std::string error;
         const bool closed = std::fclose(out.release()) == 0;
