@@ -98,6 +98,9 @@ TEST_F(CtlTest, EveryCommandPrintsItsLineAndJsonAndExitStatus) {
     FormatHexDump(reinterpret_cast<const uint8_t*>("Hello"), 5, dump);
     const std::string readOut = "read 5 0x14\n" + std::string(dump.begin(), dump.end());
     const std::string out = (fs::path(local.Path()) / "OUT.BIN").string();
+    const std::string raw = (fs::path(local.Path()) / "RAW.BIN").string();
+    const Bytes rawBytes{0x00, 0xFF, 0x0A};
+    WriteFile(raw, rawBytes);
     const CommandCase cases[] = {
         {{"version"},
          0,
@@ -121,13 +124,14 @@ TEST_F(CtlTest, EveryCommandPrintsItsLineAndJsonAndExitStatus) {
          R"("status":20,"disk":"XQSIM    VIRTUAL DISK     1.00")"},
         {{"create", "\\A.TXT"}, 0, "create \\\\A.TXT 0x14\n", R"("name":"\\A.TXT","status":20)"},
         {{"write", "Hello"}, 0, "write 5 0x14\n", R"("bytes":5,"status":20)"},
+        {{"write", "--file", raw}, 0, "write 3 0x14\n", R"("bytes":3,"status":20)"},
         {{"seek", "0"}, 0, "seek 0 0x14\n", R"("offset":0,"status":20)"},
         {{"read", "5"},
          0,
          std::regex_replace(readOut, std::regex(R"([.()|\\])"), R"(\$&)"),
          R"("requested":5,"bytes":5,"status":20,"data":"48656c6c6f")"},
         {{"seek", "3"}, 0, "seek 3 0x14\n", R"("offset":3)"},
-        {{"read", "100", "--out", out}, 0, "read 2 0x14\n", R"("bytes":2)"},
+        {{"read", "100", "--out", out}, 0, "read 5 0x14\n", R"("bytes":5)"},
         {{"close"}, 0, "close 0x14\n", R"("status":20)"},
         {{"open", "/A.TXT"}, 0, "open /A.TXT 0x14\n", R"("name":"/A.TXT","status":20)"},
         {{"close"}, 0, "close 0x14\n", R"("ok":true)"},
@@ -160,11 +164,10 @@ TEST_F(CtlTest, EveryCommandPrintsItsLineAndJsonAndExitStatus) {
             }
         }
     }
-    // The text reached the disk as the window sends it; --out holds the bytes after offset 3.
-    const std::string written = "Hello";
-    EXPECT_EQ(FileBytes(fs::path(disk.Path()) / "A.TXT"), Bytes(written.begin(), written.end()));
-    const std::string tail = "lo";
-    EXPECT_EQ(FileBytes(out), Bytes(tail.begin(), tail.end()));
+    // The text and the file's bytes reached the disk; --out holds the bytes after offset 3.
+    EXPECT_EQ(FileBytes(fs::path(disk.Path()) / "A.TXT"),
+              (Bytes{'H', 'e', 'l', 'l', 'o', 0x00, 0xFF, 0x0A}));
+    EXPECT_EQ(FileBytes(out), (Bytes{'l', 'o', 0x00, 0xFF, 0x0A}));
 }
 
 // put then get at the sizes where the 255-byte chunks and the 4096-byte pieces meet, compared

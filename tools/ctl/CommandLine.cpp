@@ -233,7 +233,8 @@ bool ParseWords(const std::vector<std::string>& words, bool inScript, Options& o
             return true;
         };
         const bool global = w == "-p" || w == "--port" || w == "--json" || w == "--trace" ||
-                            w == "-h" || w == "--help" || w == "-V" || w == "--version";
+                            w == "-q" || w == "--quiet" || w == "-h" || w == "--help" ||
+                            w == "-V" || w == "--version";
         if (global && inScript) {
             error = w + " belongs on xq520ctl's command line, not in a script";
             return false;
