@@ -164,6 +164,15 @@ TEST_F(CtlTest, EveryCommandPrintsItsLineAndJsonAndExitStatus) {
             }
         }
     }
+    // The port by device path, by number alone, and from $XQ520_PORT.
+    EXPECT_EQ(RunCtl({"--port", sim->Device(), "version"}).out, "version 0x43 (67)\n");
+    EXPECT_EQ(RunCtl({"-p", std::to_string(kCom), "version"}).exit, 0);
+    setenv("XQ520_PORT", ("COM" + std::to_string(kCom)).c_str(), 1);
+    const CtlResult fromEnvironment = RunCtl({"version"});
+    unsetenv("XQ520_PORT");
+    EXPECT_EQ(fromEnvironment.exit, 0) << fromEnvironment.err;
+    EXPECT_EQ(RunCtl({"-p", "COMX", "version"}).exit, 2);
+
     // The text and the file's bytes reached the disk; --out holds the bytes after offset 3.
     EXPECT_EQ(FileBytes(fs::path(disk.Path()) / "A.TXT"),
               (Bytes{'H', 'e', 'l', 'l', 'o', 0x00, 0xFF, 0x0A}));
