@@ -60,6 +60,14 @@ local file that cannot be read or written); 3 the chip did not answer in time; 4
 and closes the chip's file).
 )";
 
+// Ctrl+C during a single exchange (a time-out takes 2 s) ends the run as interrupted too.
+void MarkInterrupted(Outcome& outcome) {
+    if (!Platform::Interrupted() || outcome.exit == kExitInterrupted)
+        return;
+    const std::string what = outcome.Ok() ? std::string() : " (" + outcome.message + ")";
+    outcome.Fail(kExitInterrupted, "interrupted", outcome.subject + ": interrupted" + what);
+}
+
 int Usage(const Options& options, const std::string& message, int line = 0) {
     Outcome outcome;
     outcome.command = "usage";
@@ -105,21 +113,20 @@ int RunScript(const Options& options, const Request& run, LinePort::Clock::time_
     int first = kExitOk;
     int failed = 0;
     for (const Request& request : requests) {
-        const Outcome outcome = session.Execute(request);
+        Outcome outcome = session.Execute(request);
+        MarkInterrupted(outcome);
         Print(outcome, options.json, stdout, stderr);
         if (outcome.Ok())
             continue;
         ++failed;
         if (first == kExitOk)
             first = outcome.exit;
-        // The port failing to open or Ctrl+C end a script whatever the option says.
-        if (!run.keepGoing || outcome.exit == kExitInterrupted || outcome.exit == kExitUsage)
+        // Ctrl+C ends a script whatever the option says.
+        if (!run.keepGoing || outcome.exit == kExitInterrupted)
             break;
     }
     if (failed > 0 && run.keepGoing && !options.json)
         std::fprintf(stderr, "xq520ctl: %d of %zu lines failed\n", failed, requests.size());
-    if (Platform::Interrupted() && first == kExitOk)
-        first = kExitInterrupted;
     return first;
 }
 
@@ -149,8 +156,7 @@ int Main(int argc, char** argv) {
         return RunScript(options, request, start);
     Session session(options, start);
     Outcome outcome = session.Execute(request);
-    if (outcome.Ok() && Platform::Interrupted())
-        outcome.Fail(kExitInterrupted, "interrupted", request.command + ": interrupted");
+    MarkInterrupted(outcome);
     Print(outcome, options.json, stdout, stderr);
     return outcome.exit;
 }
