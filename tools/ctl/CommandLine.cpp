@@ -13,14 +13,14 @@ namespace Ctl {
 
 namespace {
 
-struct CommandSpec {
+struct CommandForm {
     const char* name;
     int minArgs;
     int maxArgs;
     const char* usage;
 };
 
-const CommandSpec kCommands[] = {
+const CommandForm kCommands[] = {
     {"version", 0, 0, "version"},
     {"echo", 0, 1, "echo [HEX]"},
     {"mode", 1, 1, "mode HEX"},
@@ -38,8 +38,8 @@ const CommandSpec kCommands[] = {
     {"run", 1, 1, "run FILE|- [--keep-going]"},
 };
 
-const CommandSpec* FindCommand(const std::string& name) {
-    for (const CommandSpec& c : kCommands)
+const CommandForm* FindCommand(const std::string& name) {
+    for (const CommandForm& c : kCommands)
         if (name == c.name)
             return &c;
     return nullptr;
@@ -84,12 +84,12 @@ bool Number(const std::string& text, const char* what, uint32_t& value, std::str
 }
 
 // Arguments of one command, converted; the usage line on failure.
-bool CheckArguments(const CommandSpec& spec, const std::vector<std::string>& args, Request& r,
+bool CheckArguments(const CommandForm& form, const std::vector<std::string>& args, Request& r,
                     bool hasFile, std::string& error) {
-    const std::string c = spec.name;
+    const std::string c = form.name;
     const auto count = static_cast<int>(args.size());
-    if (count < spec.minArgs || count > spec.maxArgs) {
-        error = "usage: xq520ctl " + std::string(spec.usage);
+    if (count < form.minArgs || count > form.maxArgs) {
+        error = "usage: xq520ctl " + std::string(form.usage);
         return false;
     }
     if (c == "echo" || c == "mode") {
@@ -286,8 +286,8 @@ bool ParseWords(const std::vector<std::string>& words, bool inScript, Options& o
         return true;
     }
     request.command = plain[0];
-    const CommandSpec* spec = FindCommand(request.command);
-    if (spec == nullptr) {
+    const CommandForm* form = FindCommand(request.command);
+    if (form == nullptr) {
         error = "unknown command '" + request.command + "' (xq520ctl --help lists them)";
         return false;
     }
@@ -309,7 +309,7 @@ bool ParseWords(const std::vector<std::string>& words, bool inScript, Options& o
     if (hasFile || hasOut)
         request.local = file;
     const std::vector<std::string> args(plain.begin() + 1, plain.end());
-    return CheckArguments(*spec, args, request, hasFile, error);
+    return CheckArguments(*form, args, request, hasFile, error);
 }
 
 bool ChipNameFor(const std::string& localPath, std::string& name) {
