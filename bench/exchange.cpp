@@ -148,14 +148,6 @@ public:
     uint64_t m_bytes = 0;
 };
 
-void SetChipTimeouts(CSerialPort& port) {
-    COMMTIMEOUTS t;
-    t.ReadIntervalTimeout = ChipLink::kReadIntervalTimeout;
-    t.ReadTotalTimeoutMultiplier = ChipLink::kReadTotalTimeoutMultiplier;
-    t.ReadTotalTimeoutConstant = ChipLink::kReadTotalTimeoutConstant;
-    port.SetTimeouts(t);
-}
-
 // One client's run of one exchange: the time, the bytes on the line, and whether the chip
 // answered as it should.
 struct Sample {
@@ -274,7 +266,7 @@ template <class Run> Sample Timed(Run&& run, const Exchange& e, Workspace& w) {
 std::vector<Sample> ChipLinkRound(int com, const std::vector<Exchange>& list) {
     CountingPort port;
     port.Open(com);
-    SetChipTimeouts(port);
+    ChipLink::SetChipTimeouts(port);
     Workspace w;
     std::vector<Sample> samples;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -615,7 +607,7 @@ void Bench::Unpaced() {
                     std::unique_ptr<BareClient> bare;
                     if (client == "chiplink") {
                         port.Open(kFastCom);
-                        SetChipTimeouts(port);
+                        ChipLink::SetChipTimeouts(port);
                     } else {
                         bare = std::make_unique<BareClient>(sim.Device());
                     }
@@ -668,7 +660,7 @@ void Bench::Timeout() {
         SimProcess sim(m_o.sim, kSilentCom, {"--silent", "--no-disk"});
         CSerialPort port;
         port.Open(kSilentCom);
-        SetChipTimeouts(port);
+        ChipLink::SetChipTimeouts(port);
         for (int round = 0; round < m_o.rounds; ++round) {
             uint8_t v = 0;
             const auto start = Clock::now();

@@ -77,6 +77,15 @@ bool NameThenCommand(CSerialPort& port, const std::string& name, Command code, u
 
 } // namespace
 
+void SetChipTimeouts(CSerialPort& port) {
+    COMMTIMEOUTS timeouts;
+    port.GetTimeouts(timeouts);
+    timeouts.ReadIntervalTimeout = kReadIntervalTimeout;
+    timeouts.ReadTotalTimeoutMultiplier = kReadTotalTimeoutMultiplier;
+    timeouts.ReadTotalTimeoutConstant = kReadTotalTimeoutConstant;
+    port.SetTimeouts(timeouts);
+}
+
 // The chip's short answers are read whatever the written count, so the operations up to
 // QueryDiskReady leave it uncompared: a frame that did not go out shows as a read time-out.
 

@@ -29,6 +29,10 @@ constexpr uint32_t kReadIntervalTimeout = 100;
 constexpr uint32_t kReadTotalTimeoutMultiplier = 20;
 constexpr uint32_t kReadTotalTimeoutConstant = 2000;
 
+// Gives an open port the read time-outs above, the write time-outs left as they are. Every front
+// end calls it right after opening, so a silent chip reads the same everywhere.
+void SetChipTimeouts(CSerialPort& port);
+
 // purge; 57 AB 01; read 1 = version.
 bool QueryVersion(CSerialPort& port, uint8_t& version);
 

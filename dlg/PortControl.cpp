@@ -21,12 +21,7 @@ void CDlgBehaviour::OnOpenClosePort() {
         m_port.Open(portNumber);
         UpdateTitle(portNumber);
         EnableCommandButtons(true);
-        COMMTIMEOUTS timeouts;
-        m_port.GetTimeouts(timeouts);
-        timeouts.ReadIntervalTimeout = ChipLink::kReadIntervalTimeout;
-        timeouts.ReadTotalTimeoutMultiplier = ChipLink::kReadTotalTimeoutMultiplier;
-        timeouts.ReadTotalTimeoutConstant = ChipLink::kReadTotalTimeoutConstant;
-        m_port.SetTimeouts(timeouts);
+        ChipLink::SetChipTimeouts(m_port);
         m_window.SetItemText(DlgId::kPortButton, DlgText::kClosePortCaption);
         m_window.SetLamp(true);
     } catch (const CSerialException& e) {

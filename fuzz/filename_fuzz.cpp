@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Check(CheckFileName(text).has_value() != NamePasses(text), "name check");
 
     std::string ascii;
-    for (const wchar_t c : text) // tag characters too: glibc drops them, the conversion must not
+    // Every character ASCII lacks becomes "?", the tag characters too (glibc would drop those).
+    for (const wchar_t c : text)
         ascii += c >= 0 && c < 0x80 ? static_cast<char>(c) : '?';
     CheckConversion(text, "ASCII", WideToAnsi(text, "ASCII"), ascii);
     CheckConversion(text, "UTF-8", WideToAnsi(text, "UTF-8"), Utf8(text));

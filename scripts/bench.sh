@@ -2,23 +2,27 @@
 # SPDX-License-Identifier: MIT
 # Builds and runs the benchmarks: chip exchanges against the paced simulator beside a bare termios
 # client and a pyserial script, the unpaced rate and CPU time, the read time-out, the simulator's
-# pacing, then the window's start, memory, log appends and the hex dump. Prints one line per
-# figure ("name value unit") and the targets; keeps everything in <build>/bench-results.txt.
+# pacing; xq520ctl's put and get of 64 KB, eight at once, and its start; then the window's start,
+# memory, log appends and the hex dump. Prints one line per figure ("name value unit") and the
+# targets; keeps everything in <build>/bench-results.txt.
 # Options go to bench_exchange: --rounds N (default 4), --fast-count N, --no-large, --verbose,
 # --sim PATH.
-# The build folder is build-bench, or $XQ520_BENCH_BUILD. Takes about six minutes.
+# The build folder is build-bench, or $XQ520_BENCH_BUILD. Takes about ten minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${XQ520_BENCH_BUILD:-build-bench}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXQ520_TESTS=OFF -DXQ520_PACKAGE=OFF >/dev/null
-cmake --build "$build" --target xq520sim bench_exchange bench_gui bench_log_append >/dev/null
+cmake --build "$build" --target xq520sim xq520ctl bench_exchange bench_ctl bench_gui bench_log_append \
+    >/dev/null
 
 results="$build/bench-results.txt"
 export QT_QPA_PLATFORM=offscreen
 {
     echo "# $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores, $(uname -sr)"
     "$build/bench/bench_exchange" "$@"
+    echo
+    "$build/bench/bench_ctl"
     echo
     "$build/bench/bench_gui"
     # bench_log_append prints prose and the best of its own runs; three of it give medians, and

@@ -63,6 +63,9 @@ public:
     // EBUSY). Time-outs start all zero. On failure the port stays closed and the message is the
     // system's text, ": " and the device path that was tried.
     virtual void Open(int portNumber);
+    // Opens a device by name with the same settings, exclusivity and errors as Open(int): a device
+    // path on Linux (/dev/ttyUSB0, /dev/serial/by-id/...), "COMn" or "\\.\COMn" on Windows.
+    virtual void OpenDevice(const std::string& device);
     virtual bool IsOpen() const;
     virtual void Close(); // never throws
 

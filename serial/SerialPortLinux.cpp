@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// CSerialPort on POSIX termios: open by COM number, raw 9600 8N1, Windows read time-out rules.
+// CSerialPort on POSIX termios: open by COM number or device path, raw 9600 8N1, Windows read
+// time-out rules.
 #include "DeviceAccess.h"
 #include "PortMap.h"
 #include "SerialPort.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <cwchar>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -70,27 +72,28 @@ int MillisecondsUntil(Clock::time_point deadline) {
     return static_cast<int>(std::min<long long>(left + 1, INT_MAX));
 }
 
-} // namespace
-
-CSerialPort::~CSerialPort() {
-    CSerialPort::Close();
+// A USB adapter's driver holds received bytes for its latency timer (often 16 ms) unless asked
+// for low latency; that would add up to 16 ms to every round trip. Drivers without the request
+// (pseudo-terminals, some adapters) refuse it, and the line works as it is.
+void RequestLowLatency(int fd) {
+    serial_struct serial{};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0 || (serial.flags & ASYNC_LOW_LATENCY) != 0)
+        return;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    ::ioctl(fd, TIOCSSERIAL, &serial);
 }
 
-void CSerialPort::Open(int portNumber) {
-    Close();
-    m_devicePath =
-        portNumber >= 1 ? PortMap::DeviceFor(portNumber) : "COM" + std::to_string(portNumber);
-    if (portNumber < 1)
-        RaiseOpen(ENODEV, m_devicePath);
-
+// The open both Open and OpenDevice share: exclusive, raw 9600 8N1, blocking again, and the
+// driver's low-latency mode where it has one. Returns the descriptor; raises with the device path.
+int OpenLine(const std::string& device) {
     // Non-blocking so that the open never waits for carrier.
-    const int fd = ::open(m_devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        RaiseOpen(errno, m_devicePath);
+        RaiseOpen(errno, device);
 
     auto fail = [&](int error) {
         ::close(fd);
-        RaiseOpen(error, m_devicePath);
+        RaiseOpen(error, device);
     };
 
     // flock first: TIOCEXCL outlives our descriptor on a terminal someone else holds, and does
@@ -127,7 +130,30 @@ void CSerialPort::Open(int portNumber) {
         fail(error);
     }
 
-    m_fd = fd;
+    RequestLowLatency(fd);
+    return fd;
+}
+
+} // namespace
+
+CSerialPort::~CSerialPort() {
+    CSerialPort::Close();
+}
+
+void CSerialPort::Open(int portNumber) {
+    Close();
+    m_devicePath =
+        portNumber >= 1 ? PortMap::DeviceFor(portNumber) : "COM" + std::to_string(portNumber);
+    if (portNumber < 1)
+        RaiseOpen(ENODEV, m_devicePath);
+    m_fd = OpenLine(m_devicePath);
+    m_timeouts = COMMTIMEOUTS{};
+}
+
+void CSerialPort::OpenDevice(const std::string& device) {
+    Close();
+    m_devicePath = device;
+    m_fd = OpenLine(m_devicePath);
     m_timeouts = COMMTIMEOUTS{};
 }
 
