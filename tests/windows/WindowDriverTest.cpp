@@ -219,7 +219,9 @@ public:
         static LPARAM marker = 0x5A5A0000;
         ++marker;
         PostMessageW(Item(1000), CB_SETITEMDATA, 31, marker);
-        WaitFor([&] { return SendMessageW(Item(1000), CB_GETITEMDATA, 31, 0) == marker; });
+        WaitFor([&] {
+            return !IsWindow(m_dialog) || SendMessageW(Item(1000), CB_GETITEMDATA, 31, 0) == marker;
+        });
     }
     std::vector<std::wstring> Log() const { return LogLines(ItemText(1023)); }
     void OpenPort() const {
@@ -538,9 +540,10 @@ TEST_F(Window, EnterKeepsTheProgramEscapeEndsIt) {
     constexpr UINT kEnter = 0x1C, kEscape = 0x01;
     app.FocusItem(1011);
     app.Key(1011, VK_RETURN, kEnter);
+    ASSERT_TRUE(IsWindow(app.Dialog())) << "Enter in a field ended the program";
     app.FocusItem(1000);
     app.Key(1000, VK_RETURN, kEnter);
-    EXPECT_TRUE(IsWindow(app.Dialog()));
+    ASSERT_TRUE(IsWindow(app.Dialog())) << "Enter on the port list ended the program";
     // Enter on a push button presses it: the clear button empties the log.
     app.OpenPort();
     app.Press(1003);
