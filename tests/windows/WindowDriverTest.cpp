@@ -117,8 +117,16 @@ public:
         if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                             &startup, &m_process))
             return;
+        // This run's window, not one another run left behind.
         WaitFor([this] {
-            m_dialog = FindWindowW(L"#32770", L"xq520dbg v1.0");
+            m_dialog = nullptr;
+            for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w != nullptr;
+                 w = FindWindowExW(nullptr, w, L"#32770", nullptr)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (pid == m_process.dwProcessId && GetWindow(w, GW_OWNER) == nullptr)
+                    m_dialog = w;
+            }
             return m_dialog != nullptr && IsWindowVisible(m_dialog) &&
                    GetDlgItem(m_dialog, 1023) != nullptr;
         });
