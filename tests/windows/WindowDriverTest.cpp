@@ -566,8 +566,11 @@ TEST_F(Window, EnterKeepsTheProgramEscapeEndsIt) {
     app.Char(1024, L'A');
     app.Key(1024, VK_RETURN, kEnter);
     app.Char(1024, L'B');
-    EXPECT_EQ(app.ItemText(1024), L"A\r\nB");
-    EXPECT_EQ(app.ItemText(1025), L"字节写 - [ 4 ]");
+    // Ctrl+Enter arrives as a line feed character: a line break too.
+    app.Char(1024, L'\n');
+    app.Char(1024, L'C');
+    EXPECT_EQ(app.ItemText(1024), L"A\r\nB\r\nC");
+    EXPECT_EQ(app.ItemText(1025), L"字节写 - [ 7 ]");
     EXPECT_TRUE(IsWindow(app.Dialog()));
 
     app.FocusItem(1011);
