@@ -578,6 +578,37 @@ TEST_F(Window, EnterKeepsTheProgramEscapeEndsIt) {
     EXPECT_EQ(WaitForSingleObject(app.Process(), kWaitMs), WAIT_OBJECT_0);
 }
 
+// The log pane's menu opens on the right button's press with the focus on the pane; its
+// commands select all and clear, as the clear button does.
+TEST_F(Window, LogPaneMenuSelectsAllAndClears) {
+    app.OpenPort();
+    app.Press(1003);
+    app.Press(1007);
+    HWND pane = app.Item(1023);
+    const std::wstring text = app.ItemText(1023);
+    ASSERT_FALSE(text.empty());
+
+    PostMessageW(pane, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+    HWND menu = nullptr;
+    WaitFor([&] {
+        menu = FindWindowW(L"#32768", nullptr);
+        return menu != nullptr && IsWindowVisible(menu);
+    });
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    EXPECT_EQ(app.Focus(), pane);
+    PostMessageW(pane, WM_KEYDOWN, VK_ESCAPE, 1 | 0x01 << 16);
+    WaitFor([&] { return !IsWindowVisible(menu); });
+    app.Sync();
+
+    SendMessageW(pane, WM_COMMAND, 1102, 0); // select all
+    const auto selection = static_cast<DWORD>(SendMessageW(pane, EM_GETSEL, 0, 0));
+    EXPECT_EQ(LOWORD(selection), 0u);
+    EXPECT_GT(HIWORD(selection), 20u);       // two lines
+    SendMessageW(pane, WM_COMMAND, 1100, 0); // clear
+    EXPECT_EQ(app.ItemText(1023), L"");
+    EXPECT_TRUE(IsWindow(app.Dialog()));
+}
+
 // Against a chip that never answers.
 TEST_F(Window, SilentChipShowsTheTimeoutBoxAndLogsNothing) {
     app.OpenPort();
