@@ -79,11 +79,17 @@ CSerialPort::~CSerialPort() {
 }
 
 void CSerialPort::Open(int portNumber) {
-    Close();
-    m_devicePath =
-        portNumber >= 1 ? PortMap::DeviceFor(portNumber) : "COM" + std::to_string(portNumber);
-    if (portNumber < 1)
+    if (portNumber < 1) {
+        Close();
+        m_devicePath = "COM" + std::to_string(portNumber);
         RaiseOpen(ENODEV, m_devicePath);
+    }
+    CSerialPort::OpenDevice(PortMap::DeviceFor(portNumber));
+}
+
+void CSerialPort::OpenDevice(const std::string& device) {
+    Close();
+    m_devicePath = device;
 
     // Non-blocking so that the open never waits for carrier.
     const int fd = ::open(m_devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
