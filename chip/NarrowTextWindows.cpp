@@ -21,7 +21,8 @@ std::wstring NarrowToWide(const uint8_t* bytes, std::size_t count) {
     if (length <= 0)
         return {};
     std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, in, n, text.data(), length);
+    const int written = MultiByteToWideChar(CP_ACP, 0, in, n, text.data(), length);
+    text.resize(static_cast<std::size_t>(written > 0 ? written : 0));
     return text;
 }
 

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-zenhei fonts-arphic-uming fontconfig
     python3 python3-serial
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest locales nsis
 )
 
 missing=()

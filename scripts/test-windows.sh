@@ -22,11 +22,17 @@ export XDG_CONFIG_HOME=$work/config
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX" "$XDG_CONFIG_HOME/xq520dbg/ports"
 
+# Debian's Wine keeps each server's socket in /tmp/wine-XXXXXX/server-<device>-<inode of prefix>.
+server_id="server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")"
+
 # Stopped with wineserver -k, never by signals: its helpers ignore SIGTERM and would stay.
 stop() {
     local rc=$?
     wineserver -k 2>/dev/null || true
     wait 2>/dev/null || true
+    for dir in /tmp/wine-*/"$server_id"; do
+        [ -d "$dir" ] && rm -rf "$(dirname "$dir")"
+    done
     rm -rf "$work"
     exit $rc
 }
@@ -36,10 +42,13 @@ trap stop EXIT INT TERM
 # one that Wine starts itself would take the simulator's terminal as its controlling terminal.
 start_server() {
     wineserver -f -p >>"$work/wineserver.log" 2>&1 &
-    for _ in $(seq 50); do
-        ls /tmp/.wine-"$(id -u)"/server-*/socket >/dev/null 2>&1 && return 0
+    for _ in $(seq 100); do
+        ls /tmp/wine-*/"$server_id"/socket >/dev/null 2>&1 && return 0
         sleep 0.1
     done
+    echo "test-windows: the wineserver did not start:" >&2
+    cat "$work/wineserver.log" >&2
+    exit 1
 }
 
 echo "== Windows: a fresh Wine prefix in $work"
@@ -61,3 +70,19 @@ cmake -S . -B build-win -G Ninja -DXQ520_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/
 cmake --build build-win -j "$(nproc)"
 echo "== Windows: tests under Wine"
 ctest --test-dir build-win --output-on-failure -j "$(nproc)" "$@"
+
+echo "== Windows: the zip and the installer"
+rm -f build-win/xq520dbg-*-win64.zip build-win/xq520dbg-*-win64.exe
+(cd build-win && cpack >/dev/null)
+# The installer is 32-bit (NSIS) and this Wine 64-bit only: it is built here, tried on Windows.
+ls build-win/xq520dbg-*-win64.exe >/dev/null
+python3 - build-win/xq520dbg-*-win64.zip <<'CHECK'
+import sys, zipfile
+# What a Windows user gets: the programs, the README and the Windows notes.
+want = ["README.md", "docs/windows.md"]
+names = [n.split("/", 1)[1] for n in zipfile.ZipFile(sys.argv[1]).namelist() if "/" in n]
+missing = [w for w in want if w not in names]
+if missing:
+    sys.exit(f"test-windows: {sys.argv[1]} lacks {', '.join(missing)} (it holds {names})")
+print(f"{sys.argv[1]}: {', '.join(sorted(names))}")
+CHECK

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: in the normal build (warnings
 # as errors, with short runs of the fuzz targets) and in the AddressSanitizer +
-# UndefinedBehaviorSanitizer build.
+# UndefinedBehaviorSanitizer build; then the Windows cross-build and its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -21,3 +21,5 @@ echo "== normal build"
 run build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build (ASan + UBSan)"
 run build-asan -DCMAKE_BUILD_TYPE=Debug -DXQ520_SANITIZE=ON -DXQ520_BENCH=OFF
+echo "== Windows build (mingw-w64), its tests under Wine and its zip"
+scripts/test-windows.sh build
