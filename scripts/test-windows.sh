@@ -22,7 +22,7 @@ cmake -S . -B build-win -G Ninja -DXQ520_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/
 cmake --build build-win -j "$(nproc)"
 source scripts/wine-env.sh
 echo "== Windows: tests under Wine"
-ctest --test-dir build-win --output-on-failure -j "$(nproc)" "$@"
+ctest --test-dir build-win --output-on-failure --no-tests=error -j "$(nproc)" "$@"
 
 echo "== Windows: the zip and the installer"
 rm -f build-win/xq520dbg-*-win64.zip build-win/xq520dbg-*-win64.exe

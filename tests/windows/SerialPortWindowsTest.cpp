@@ -158,6 +158,8 @@ TEST(Paced, OpenDeviceTakesComNamesOnly) {
         {"", false},
         {"/dev/ttyS0", false},
         {"C:\\Windows\\win.ini", false},
+        {"\\\\.\\PhysicalDrive0", false}, // a device, but no serial port
+        {"\\\\.\\COM", false},
     };
     for (const auto& c : cases) {
         CSerialPort port;
