@@ -37,50 +37,27 @@ HANDLE ToHandle(int fd) {
     return LongToHandle(fd);
 }
 
-// "COMn" becomes "\\.\COMn" (the only form that reaches COM10 and above); "\\.\..." stays as it is.
-// Anything else is no serial device name: nothing is opened for it.
-bool DeviceName(const std::string& device, std::wstring& path) {
-    const auto isCom = [](const std::string& name) {
-        if (name.size() < 4 || name.size() > 6 || name[3] == '0')
+// "COMn" or "\\.\COMn" (any case, n from 1) as the path to open; nothing for any other name, so
+// that no other kind of device is ever opened for writing.
+bool ComPath(const std::string& device, std::wstring& path) {
+    const std::string prefix = "\\\\.\\";
+    const std::string name = device.rfind(prefix, 0) == 0 ? device.substr(prefix.size()) : device;
+    if (name.size() < 4 || name.size() > 6 || name[3] == '0')
+        return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if ((name[i] & ~0x20) != "COM"[i])
             return false;
-        for (std::size_t i = 0; i < 3; ++i)
-            if ((name[i] & ~0x20) != "COM"[i])
-                return false;
-        for (std::size_t i = 3; i < name.size(); ++i)
-            if (name[i] < '0' || name[i] > '9')
-                return false;
-        return true;
-    };
-    const bool prefixed = device.rfind("\\\\.\\", 0) == 0;
-    if (!prefixed && !isCom(device))
-        return false;
-    const std::string full = prefixed ? device : "\\\\.\\" + device;
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, full.data(), static_cast<int>(full.size()), nullptr, 0);
-    if (length <= 0)
-        return false;
-    path.assign(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, full.data(), static_cast<int>(full.size()), path.data(), length);
+    for (std::size_t i = 3; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    // The form that reaches COM10 and above too.
+    path = L"\\\\.\\COM" + std::wstring(name.begin() + 3, name.end());
     return true;
 }
 
-} // namespace
-
-CSerialPort::~CSerialPort() {
-    CSerialPort::Close();
-}
-
-void CSerialPort::Open(int portNumber) {
-    CSerialPort::OpenDevice("\\\\.\\COM" + std::to_string(portNumber));
-}
-
-void CSerialPort::OpenDevice(const std::string& device) {
-    Close();
-    m_devicePath = device;
-    std::wstring path;
-    if (!DeviceName(device, path))
-        Raise(ERROR_INVALID_NAME);
-
+// Opens path exclusively and sets the line up; the handle, or CSerialException with the code of
+// the call that failed (nothing left open then).
+HANDLE OpenPort(const std::wstring& path) {
     // No sharing: a port another program holds fails with ERROR_ACCESS_DENIED.
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
@@ -115,9 +92,31 @@ void CSerialPort::OpenDevice(const std::string& device) {
     WIN32_COMMTIMEOUTS none{};
     if (!SetCommTimeouts(handle, &none))
         fail();
+    return handle;
+}
 
+} // namespace
+
+CSerialPort::~CSerialPort() {
+    CSerialPort::Close();
+}
+
+void CSerialPort::Open(int portNumber) {
+    Close();
+    m_devicePath = "\\\\.\\COM" + std::to_string(portNumber);
+    const std::wstring path = L"\\\\.\\COM" + std::to_wstring(portNumber);
     // Handles fit in 32 bits by the system's own guarantee (HandleToLong / LongToHandle).
-    m_fd = HandleToLong(handle);
+    m_fd = HandleToLong(OpenPort(path));
+    m_timeouts = COMMTIMEOUTS{};
+}
+
+void CSerialPort::OpenDevice(const std::string& device) {
+    Close();
+    m_devicePath = device;
+    std::wstring path;
+    if (!ComPath(device, path))
+        Raise(ERROR_INVALID_NAME);
+    m_fd = HandleToLong(OpenPort(path));
     m_timeouts = COMMTIMEOUTS{};
 }
 
