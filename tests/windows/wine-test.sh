@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one Windows test program under Wine, with a simulated chip on a COM port when asked:
 #   wine-test.sh [--com N [--sim SIMULATOR] [--disk] [--kill-file] [-- SIM-OPTION]...]
-#                [--locale zh_CN] -- PROGRAM.exe [ARGUMENTS]
+#                [--locale zh_CN] [--shell] -- PROGRAM.exe [ARGUMENTS]
 # Needs the Wine prefix and server that scripts/test-windows.sh prepares (WINEPREFIX, and
 # XDG_CONFIG_HOME whose ports folder the prefix maps COM1-COM9 to). Fails, never skips, when Wine,
 # the prefix or the simulator cannot be had.
@@ -12,6 +12,8 @@
 #                 learns that it is dead from XQ520_KILLED
 #   --locale L    runs the program in the locale L.UTF-8, built into a private folder, so that
 #                 Wine's ANSI code page follows it
+#   --shell       runs PROGRAM itself (a script that calls wine), not through wine; it finds the
+#                 disk folder's Linux path in XQ520_DISK_PATH
 set -uo pipefail
 
 fail() {
@@ -19,7 +21,7 @@ fail() {
     exit 1
 }
 
-com="" sim="" disk=0 killfile=0 locale=""
+com="" sim="" disk=0 killfile=0 locale="" shell=0
 simopts=() runenv=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -29,6 +31,7 @@ while [ $# -gt 0 ]; do
     --disk) disk=1; shift ;;
     --kill-file) killfile=1; shift ;;
     --locale) locale=$2; shift 2 ;;
+    --shell) shell=1; shift ;;
     --) shift; break ;;
     *) fail "unknown option $1" ;;
     esac
@@ -69,7 +72,7 @@ if [ -n "$com" ]; then
     if [ $disk -eq 1 ]; then
         mkdir "$work/disk"
         simopts+=(--disk "$work/disk")
-        export XQ520_DISK
+        export XQ520_DISK XQ520_DISK_PATH=$work/disk
         XQ520_DISK=$(winpath "$work/disk")
     fi
     "$sim" --com "$com" "${simopts[@]}" >"$work/sim.out" 2>&1 &
@@ -106,7 +109,11 @@ if [ -n "$locale" ]; then
     runenv=(LOCPATH="$work/locale" LANG="$locale.UTF-8" LC_ALL="$locale.UTF-8")
 fi
 
-env "${runenv[@]}" WINEDEBUG=-all wine "$@"
+if [ $shell -eq 1 ]; then
+    env "${runenv[@]}" WINEDEBUG=-all "$@"
+else
+    env "${runenv[@]}" WINEDEBUG=-all wine "$@"
+fi
 rc=$?
 if [ -n "$simpid" ] && ! alive "$simpid" && [ $killfile -eq 0 ]; then
     cat "$work/sim.out" >&2
