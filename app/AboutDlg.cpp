@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box, built from template 100.
 #include "AboutDlg.h"
 

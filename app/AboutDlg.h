@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box: the program's icon, name and version, and what it is for.
 #pragma once
 

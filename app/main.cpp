@@ -1,7 +1,16 @@
-// xq520dbg: the XQ520 serial debugging tool. It reads no command line.
+// SPDX-License-Identifier: MIT
+// xq520dbg: the XQ520 serial debugging tool. It reads only --help and --version.
+#include "CommandLine.h"
 #include "xq520.h"
 
+#include <cstdlib>
+#include <iostream>
+
 int main(int argc, char** argv) {
+    const int early = CommandLine::HandleBeforeWindow(
+        argc, argv, [](const char* name) { return std::getenv(name); }, std::cout, std::cerr);
+    if (early >= 0)
+        return early;
     Cxq520App app(argc, argv);
     return app.Run();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object.
 #include "xq520.h"
 

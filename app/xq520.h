@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application: starts Qt, runs the main window as the only window, and ends with it.
 #pragma once
 

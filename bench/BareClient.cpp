@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bare termios client.
 #include "BareClient.h"
 

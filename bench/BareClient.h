@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor a program can reach on this kernel: the chip's exchanges done on a raw terminal
 // descriptor with nothing but write, poll and read (no purges, no time-out bookkeeping).
 #pragma once

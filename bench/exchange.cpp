@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exchange benchmark: every chip operation and transfers of 1 to 4096 bytes against the paced
 // simulator, beside a bare termios client and a pyserial script, interleaved round by round; the
 // unpaced exchange rate and CPU time of each; the read time-out against a silent chip; and the
@@ -147,14 +148,6 @@ public:
     uint64_t m_bytes = 0;
 };
 
-void SetChipTimeouts(CSerialPort& port) {
-    COMMTIMEOUTS t;
-    t.ReadIntervalTimeout = ChipLink::kReadIntervalTimeout;
-    t.ReadTotalTimeoutMultiplier = ChipLink::kReadTotalTimeoutMultiplier;
-    t.ReadTotalTimeoutConstant = ChipLink::kReadTotalTimeoutConstant;
-    port.SetTimeouts(t);
-}
-
 // One client's run of one exchange: the time, the bytes on the line, and whether the chip
 // answered as it should.
 struct Sample {
@@ -273,7 +266,7 @@ template <class Run> Sample Timed(Run&& run, const Exchange& e, Workspace& w) {
 std::vector<Sample> ChipLinkRound(int com, const std::vector<Exchange>& list) {
     CountingPort port;
     port.Open(com);
-    SetChipTimeouts(port);
+    ChipLink::SetChipTimeouts(port);
     Workspace w;
     std::vector<Sample> samples;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -443,7 +436,10 @@ public:
 
 private:
     template <class... Args> void Fail(const char* format, Args... args) {
-        std::fprintf(stderr, format, args...);
+        if constexpr (sizeof...(Args) == 0)
+            std::fputs(format, stderr);
+        else
+            std::fprintf(stderr, format, args...);
         std::fprintf(stderr, "\n");
         ++m_failures;
     }
@@ -462,7 +458,7 @@ private:
         double ratio[kClientCount];
     };
     std::vector<Row> m_rows;
-    double m_minRatio = 1e9;
+    double m_minRatio = NAN; // no sample, no figure: a target on it is missed, not met
     double m_drift = 0, m_minLate = 0, m_maxLate = 0;
     double m_rate[4] = {}, m_cpu[4] = {}, m_user[4] = {};
     double m_timeout = 0;
@@ -521,7 +517,7 @@ void Bench::PacedExchanges(const std::vector<Exchange>& list) {
             m_f.Add(base + "." + kClients[c], r.ms[c], "ms");
             m_f.Add(base + "." + kClients[c] + "_ratio", r.ratio[c], "x");
             for (const double ms : v)
-                m_minRatio = std::min(m_minRatio, ms / r.bound);
+                m_minRatio = std::fmin(m_minRatio, ms / r.bound); // fmin skips the NaN
         }
         m_rows.push_back(r);
     }
@@ -611,7 +607,7 @@ void Bench::Unpaced() {
                     std::unique_ptr<BareClient> bare;
                     if (client == "chiplink") {
                         port.Open(kFastCom);
-                        SetChipTimeouts(port);
+                        ChipLink::SetChipTimeouts(port);
                     } else {
                         bare = std::make_unique<BareClient>(sim.Device());
                     }
@@ -664,7 +660,7 @@ void Bench::Timeout() {
         SimProcess sim(m_o.sim, kSilentCom, {"--silent", "--no-disk"});
         CSerialPort port;
         port.Open(kSilentCom);
-        SetChipTimeouts(port);
+        ChipLink::SetChipTimeouts(port);
         for (int round = 0; round < m_o.rounds; ++round) {
             uint8_t v = 0;
             const auto start = Clock::now();

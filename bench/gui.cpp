@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window figures, offscreen: the time from starting the program to its window painted, resident
 // memory at that moment, and FormatHexDump of 1024 bytes.
 // Usage: bench_gui [--runs N]

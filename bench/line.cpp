@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line benchmark for both builds: QueryVersion and a 1024-byte read through ChipLink against the
 // paced simulator already running on a COM port, as ratios to the line bound. The same source is
 // built for Linux and for Windows (run under Wine), so the two serial layers can be compared in one

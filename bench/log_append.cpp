@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times a thousand stamped log lines on an empty log and on a log of a million lines; the two
 // should be about equal, since an append never touches the text already there.
 // Usage: bench_log_append [lines already in the log, default 1000000]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The chip's exchanges as a plain pyserial script would do them, for bench_exchange.
 
 Reads one request a line on standard input and answers on standard output, ending with "end":

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte-mode file transfers: the chip leads, chunk by chunk, until its status leaves ready.
 #include "ChipLink.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-step chip operations and the disk identification text.
 #include "ChipLink.h"
 
@@ -49,6 +50,15 @@ bool NameThenCommand(CSerialPort& port, const std::string& name, Command code, u
 }
 
 } // namespace
+
+void SetChipTimeouts(CSerialPort& port) {
+    COMMTIMEOUTS timeouts;
+    port.GetTimeouts(timeouts);
+    timeouts.ReadIntervalTimeout = kReadIntervalTimeout;
+    timeouts.ReadTotalTimeoutMultiplier = kReadTotalTimeoutMultiplier;
+    timeouts.ReadTotalTimeoutConstant = kReadTotalTimeoutConstant;
+    port.SetTimeouts(timeouts);
+}
 
 // The chip's short answers are read whatever the written count, so the operations up to
 // QueryDiskReady leave it uncompared: a frame that did not go out shows as a read time-out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XQ520 command layer: one free operation per exchange with the chip over an open port.
 //
 // Line: 9600 8N1, no flow control. Every command starts with the frame 57 AB <code>, then its
@@ -27,6 +28,10 @@ namespace ChipLink {
 constexpr uint32_t kReadIntervalTimeout = 100;
 constexpr uint32_t kReadTotalTimeoutMultiplier = 20;
 constexpr uint32_t kReadTotalTimeoutConstant = 2000;
+
+// Gives an open port the read time-outs above, the write time-outs left as they are. Every front
+// end calls it right after opening, so a silent chip reads the same everywhere.
+void SetChipTimeouts(CSerialPort& port);
 
 // purge; 57 AB 01; read 1 = version.
 bool QueryVersion(CSerialPort& port, uint8_t& version);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XQ520's line protocol as both ends see it: the sync bytes that open every frame, the
 // command codes, and the two status values that drive the byte-mode transfers. Shared by the
 // command layer and the simulator, so the two cannot drift apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Steps that every chip exchange is built from: purge, frame writes, single-byte reads.
 #pragma once
 

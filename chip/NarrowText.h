@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The disk identification text's bytes to wide text, in the system's narrow character set: the
 // locale's (LC_CTYPE) on Linux, the ANSI code page on Windows. One implementation file per OS.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The disk text's bytes to wide text in the locale's character set (LC_CTYPE), with mbrtowc.
 #include "NarrowText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The disk text's bytes to wide text in the system's ANSI code page, with MultiByteToWideChar.
 #include "NarrowText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: each ChipLink operation against chip replies taken from the input, served by a port
 // that also cuts reads and writes short and fails system calls where the input says so.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the simulator's chip model fed arbitrary bytes, with pauses, on a disk folder.
 //
 // Checks beyond the sanitizers: one byte completes at most one reply, a ReadData reply announces

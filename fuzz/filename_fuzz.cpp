@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the file-name check and the wide-to-bytes conversion on arbitrary wide text,
 // lone surrogates included.
 //
@@ -37,12 +38,6 @@ void CheckConversion(const std::wstring& text, const char* charset, const std::s
         std::fprintf(stderr, " %02X", static_cast<unsigned char>(c));
     std::fprintf(stderr, "\n");
     std::abort();
-}
-
-// Into a set that lacks them, glibc's converters drop the Unicode tag characters without a word
-// rather than failing on them, so they never become "?".
-bool IsTag(wchar_t c) {
-    return c >= 0xE0000 && c <= 0xE007F;
 }
 
 bool IsScalarValue(wchar_t c) {
@@ -101,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Check(CheckFileName(text).has_value() != NamePasses(text), "name check");
 
     std::string ascii;
+    // Every character ASCII lacks becomes "?", the tag characters too (glibc would drop those).
     for (const wchar_t c : text)
-        if (!IsTag(c))
-            ascii += c >= 0 && c < 0x80 ? static_cast<char>(c) : '?';
+        ascii += c >= 0 && c < 0x80 ? static_cast<char>(c) : '?';
     CheckConversion(text, "ASCII", WideToAnsi(text, "ASCII"), ascii);
     CheckConversion(text, "UTF-8", WideToAnsi(text, "UTF-8"), Utf8(text));
     WideToAnsi(text, "GBK");

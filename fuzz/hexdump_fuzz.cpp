@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: FormatHexDump against rows built independently from the row layout; a few inputs
 // are repeated up to 24 times, so that offsets past FFFF come up.
 #include "HexDump.h"
@@ -29,7 +30,8 @@ std::wstring ReferenceRow(uint32_t offset, const uint8_t* row, uint32_t n) {
     line.resize(std::max(line.size(), digits + 27), L' ');
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t b = row[i];
-        line += (b >= 0x20 && b <= 0x7E) || b >= 0xA0 ? static_cast<wchar_t>(b) : L'.';
+        line +=
+            (b >= 0x20 && b <= 0x7E) || (b >= 0xA0 && b != 0xAD) ? static_cast<wchar_t>(b) : L'.';
         if (i == 3)
             line += L' ';
     }

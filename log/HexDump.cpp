@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hex dump rows for the log.
 #include "HexDump.h"
 
@@ -19,9 +20,10 @@ int OffsetDigits(uint32_t offset) {
     return digits;
 }
 
-// One character per byte, so no byte (line feed, carriage return, C1 control) can break the row.
+// One character per byte, so no byte (line feed, carriage return, C1 control) can break the row,
+// and none vanishes: the soft hyphen 0xAD prints as nothing, so it shows as "." too.
 wchar_t ByteAsCharacter(uint8_t b) {
-    const bool showsAsItself = (b >= 0x20 && b <= 0x7E) || b >= 0xA0;
+    const bool showsAsItself = (b >= 0x20 && b <= 0x7E) || (b >= 0xA0 && b != 0xAD);
     return showsAsItself ? static_cast<wchar_t>(b) : L'.';
 }
 

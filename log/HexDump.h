@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hex dump of bytes for the log: one line per row of eight bytes. Needs no Qt.
 #pragma once
 

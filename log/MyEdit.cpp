@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The log pane: appends at the end, the queued scroll to the bottom, the right-click menu.
 #include "MyEdit.h"
+
+#include "LogFont.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -19,6 +22,8 @@ CMyEdit::CMyEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Read-only would leave selection to the mouse alone; keep Shift+arrows working too.
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The window's font at its size, or a face in which the hex dump's columns line up.
+    setFont(LogPaneFont(font()));
 }
 
 void CMyEdit::AppendLogText(const QString& text) {

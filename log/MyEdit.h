@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log pane: a read-only plain-text view that only ever grows at its end, with a right-click
 // menu to copy, select all and clear.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog templates as data: the windows are built from these tables at start.
 #include "DialogTemplates.h"
 
@@ -59,7 +60,8 @@ const ControlTemplate kMainControls[] = {
 
 const ControlTemplate kAboutControls[] = {
     {0, K::Icon, kIconApp, 14, 14, 20, 20, 0, "aboutIcon"},
-    {1029, K::Static, "xq520dbg，1.0 版", 42, 14, 114, 8, kNoPrefix | kGroupStart, nullptr},
+    {1029, K::Static, "xq520dbg，" XQ520_VERSION " 版", 42, 14, 114, 8, kNoPrefix | kGroupStart,
+     nullptr},
     {1012, K::Static, "", 42, 26, 114, 8, kGroupStart, nullptr},
     {1, K::DefPushButton, "确定", 113, 41, 50, 14, kGroupStart | kTabStop, nullptr},
 };

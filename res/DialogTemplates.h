@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog templates: every control of the main dialog (102) and the About box (100), as data.
 #pragma once
 

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: MIT
 // The program's own texts and resource paths (UTF-8).
 #pragma once
+
+#include "xq520_version.h"
 
 namespace Res {
 
 inline constexpr char kProgramName[] = "xq520dbg";
-inline constexpr char kVersion[] = "1.0";
+inline constexpr char kVersion[] = XQ520_VERSION;
 inline constexpr char kDescription[] = "XQ520 串口调试工具";
 
 inline constexpr char kAboutItem[] = "关于 xq520dbg(&A)...";     // string 101

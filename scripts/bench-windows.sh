@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows benchmark: bench_line of the Linux build and of the Windows build (under Wine, in a
 # fresh prefix) against one paced simulator on COM 1 in the same run, QueryVersion and a 1024-byte
 # read as ratios to the line bound. Prints "name value unit" lines, then Wine's time over Linux's.

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the tests and the tools need; does nothing when all are
 # there (apt-get update runs only when something is missing). Needs root for the install.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wqy-zenhei fonts-arphic-uming fontconfig
+    fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core fontconfig
     python3 python3-serial
+    scdoc dpkg-dev file lintian desktop-file-utils appstream man-db
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest locales nsis
 )
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang (AddressSanitizer + UndefinedBehaviorSanitizer) in
 # build-fuzz, then runs each on its committed seeds and prints libFuzzer's figures.
 #   scripts/fuzz.sh           60 s per target

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and starts xq520dbg with the simulated chip on COM 1 (unless
 # a real device is mapped to COM 1). Without a display it runs the headless tour instead.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by run.sh and the tour test: starts xq520sim linked as COM $1 in the ports folder and
 # stops it (removing its link) when the calling shell exits.
 # Needs: $SIM (the simulator binary). Sets: SIM_PID, SIM_DEVICE.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows stage of the test command: cross-builds with mingw-w64 (build-win) and runs the
 # Windows tests under Wine in a fresh prefix with its own wineserver, the COM ports mapped to the
 # links of the Linux build's simulator.

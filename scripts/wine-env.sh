@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by scripts/test-windows.sh and scripts/bench-windows.sh: a fresh Wine prefix in a
 # temporary folder with its own wineserver, COM1-COM8 mapped to the simulator's links under a
 # private XDG_CONFIG_HOME, and everything stopped and removed when the calling script exits.

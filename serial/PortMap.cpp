@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COM numbers to device paths through the ports folder.
 #include "PortMap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which device a COM number stands for on Linux.
 //
 // COMn is the target of the link <ports folder>/COMn where that link exists, else /dev/ttyS<n-1>.

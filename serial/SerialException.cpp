@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSerialException: a system error code (errno, GetLastError()) and the system's text for it.
 #include "SerialPort.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial port the chip is wired to, and the exception every failing port call raises.
 //
 // A port is named by its COM number. On Linux, COMn is the device that the link

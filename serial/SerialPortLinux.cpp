@@ -1,4 +1,7 @@
-// CSerialPort on POSIX termios: open by COM number, raw 9600 8N1, Windows read time-out rules.
+// SPDX-License-Identifier: MIT
+// CSerialPort on POSIX termios: open by COM number or device path, raw 9600 8N1, Windows read
+// time-out rules.
+#include "DeviceAccess.h"
 #include "PortMap.h"
 #include "SerialPort.h"
 
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <cwchar>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -54,13 +58,9 @@ std::string SystemText(int error) {
     throw CSerialException(error, Widen(SystemText(error)));
 }
 
-// Open failures name the device, and for a denied one the usual remedy.
+// Open failures name the device, and for a denied one what would let the user in.
 [[noreturn]] void RaiseOpen(int error, const std::string& device) {
-    std::string text = SystemText(error) + ": " + device;
-    if (error == EACCES || error == EPERM)
-        text += " (members of the group that owns the device may use it: usually "
-                "'sudo usermod -aG dialout $USER', then log in again)";
-    throw CSerialException(error, Widen(text));
+    throw CSerialException(error, Widen(DeviceAccess::OpenFailureText(error, device)));
 }
 
 int MillisecondsUntil(Clock::time_point deadline) {
@@ -72,33 +72,28 @@ int MillisecondsUntil(Clock::time_point deadline) {
     return static_cast<int>(std::min<long long>(left + 1, INT_MAX));
 }
 
-} // namespace
-
-CSerialPort::~CSerialPort() {
-    CSerialPort::Close();
+// A USB adapter's driver holds received bytes for its latency timer (often 16 ms) unless asked
+// for low latency; that would add up to 16 ms to every round trip. Drivers without the request
+// (pseudo-terminals, some adapters) refuse it, and the line works as it is.
+void RequestLowLatency(int fd) {
+    serial_struct serial{};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0 || (serial.flags & ASYNC_LOW_LATENCY) != 0)
+        return;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    ::ioctl(fd, TIOCSSERIAL, &serial);
 }
 
-void CSerialPort::Open(int portNumber) {
-    if (portNumber < 1) {
-        Close();
-        m_devicePath = "COM" + std::to_string(portNumber);
-        RaiseOpen(ENODEV, m_devicePath);
-    }
-    CSerialPort::OpenDevice(PortMap::DeviceFor(portNumber));
-}
-
-void CSerialPort::OpenDevice(const std::string& device) {
-    Close();
-    m_devicePath = device;
-
+// The open both Open and OpenDevice share: exclusive, raw 9600 8N1, blocking again, and the
+// driver's low-latency mode where it has one. Returns the descriptor; raises with the device path.
+int OpenLine(const std::string& device) {
     // Non-blocking so that the open never waits for carrier.
-    const int fd = ::open(m_devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        RaiseOpen(errno, m_devicePath);
+        RaiseOpen(errno, device);
 
     auto fail = [&](int error) {
         ::close(fd);
-        RaiseOpen(error, m_devicePath);
+        RaiseOpen(error, device);
     };
 
     // flock first: TIOCEXCL outlives our descriptor on a terminal someone else holds, and does
@@ -135,7 +130,30 @@ void CSerialPort::OpenDevice(const std::string& device) {
         fail(error);
     }
 
-    m_fd = fd;
+    RequestLowLatency(fd);
+    return fd;
+}
+
+} // namespace
+
+CSerialPort::~CSerialPort() {
+    CSerialPort::Close();
+}
+
+void CSerialPort::Open(int portNumber) {
+    Close();
+    m_devicePath =
+        portNumber >= 1 ? PortMap::DeviceFor(portNumber) : "COM" + std::to_string(portNumber);
+    if (portNumber < 1)
+        RaiseOpen(ENODEV, m_devicePath);
+    m_fd = OpenLine(m_devicePath);
+    m_timeouts = COMMTIMEOUTS{};
+}
+
+void CSerialPort::OpenDevice(const std::string& device) {
+    Close();
+    m_devicePath = device;
+    m_fd = OpenLine(m_devicePath);
     m_timeouts = COMMTIMEOUTS{};
 }
 

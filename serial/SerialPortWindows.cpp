@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSerialPort on the Windows communications functions: \\.\COMn, 9600 8N1, native time-outs.
 #include "WindowsApi.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // <windows.h> for files that also include SerialPort.h, which defines its own COMMTIMEOUTS,
 // MAXDWORD and purge flags under the Windows names: the system's versions get other names here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chip's frame parser, its commands, and the byte-mode transfers on the open file.
 #include "ChipModel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XQ520 as the host sees it over the line: bytes in, reply bytes out, and a disk behind it.
 //
 // The model does no line I/O and reads no clock: the caller hands it each byte with the time the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One-level names in the disk folder, opened without following links.
 #include "DiskFolder.h"
 

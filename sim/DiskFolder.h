@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated disk: one folder of the host's file system, holding files under one-level names.
 #pragma once
 

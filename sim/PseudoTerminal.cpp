@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pseudo-terminal and ports-folder link of the simulator.
 #include "PseudoTerminal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's end of the line: a pseudo-terminal, and its COM link in the ports folder.
 #pragma once
 

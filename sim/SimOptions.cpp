@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing of the simulator's options.
 #include "SimOptions.h"
 
@@ -30,11 +31,14 @@ const char* UsageText() {
            "Acts as an XQ520 chip on a pseudo-terminal that xq520dbg opens as COM N.\n"
            "\n"
            "  --com N          serve as COM N, 1 to 32 (default 1): links it in the ports folder\n"
-           "  --disk DIR       the disk's root folder (default: a new temporary folder)\n"
+           "  --disk DIR       the disk's root folder, kept at exit (default: a new temporary\n"
+           "                   folder, removed at exit)\n"
+           "  --keep-disk      keep the new temporary disk folder at exit\n"
            "  --fast           no 9600-baud pacing: bytes move as fast as the terminal allows\n"
            "  --chunk N        largest chunk of a transfer, 1 to 255 (default 255)\n"
            "  --trace          print every frame in and every reply out, in hex, on stderr\n"
-           "  --help           print this text\n"
+           "  -h, --help       print this text\n"
+           "  --version        print the version\n"
            "\n"
            "Faults:\n"
            "  --no-disk        no disk attached: disk and file commands give status 0x82\n"
@@ -108,6 +112,8 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
             if (!number(0, 60000, n))
                 return false;
             options.gapMs = static_cast<unsigned>(n);
+        } else if (arg == "--keep-disk") {
+            options.keepDisk = true;
         } else if (arg == "--fast") {
             options.fast = true;
         } else if (arg == "--no-disk") {
@@ -122,6 +128,8 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
             options.trace = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else {
             error = "unknown option " + std::string(argv[i]);
             return false;

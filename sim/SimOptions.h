@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's command line.
 #pragma once
 
@@ -7,7 +8,8 @@ namespace xq520sim {
 
 struct SimOptions {
     int com = 1;
-    std::string disk; // empty: a new temporary folder
+    std::string disk;      // empty: a new temporary folder
+    bool keepDisk = false; // keep that temporary folder at exit
     bool fast = false;
     unsigned chunk = 255;
     bool noDisk = false;
@@ -18,6 +20,7 @@ struct SimOptions {
     bool noise = false;
     bool trace = false;
     bool help = false;
+    bool version = false;
 };
 
 // Fills options from argv ("--opt N" or "--opt=N"); false with a message on a bad option.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's event loop: input, replies on their schedule, faults, signals.
 #include "Simulator.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's line: moves bytes between the pseudo-terminal and the chip model, paced as on a
 // 9600-baud line, with the line faults of the command line.
 #pragma once

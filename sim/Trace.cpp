@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formatting of the trace lines.
 #include "Trace.h"
 

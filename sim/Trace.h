@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The --trace log: one time-stamped line of hex for every frame in and every reply out.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xq520sim: an XQ520 chip on a pseudo-terminal, for trying xq520dbg and testing it end to end.
 #include "ChipModel.h"
 #include "DiskFolder.h"
@@ -5,6 +6,7 @@
 #include "SimOptions.h"
 #include "Simulator.h"
 #include "Trace.h"
+#include "xq520_version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -30,6 +32,28 @@ std::string NewTemporaryFolder() {
         throw std::system_error(errno, std::generic_category(), pattern);
     return pattern;
 }
+
+// The disk folder the simulator made goes at exit with what the chip wrote into it, unless the
+// user asked to keep it; a --disk folder is the user's and is never removed.
+class FolderRemovedAtExit {
+public:
+    FolderRemovedAtExit() = default;
+    ~FolderRemovedAtExit() {
+        if (m_path.empty())
+            return;
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+        if (ec)
+            std::fprintf(stderr, "xq520sim: cannot remove the disk folder %s: %s\n", m_path.c_str(),
+                         ec.message().c_str());
+    }
+    FolderRemovedAtExit(const FolderRemovedAtExit&) = delete;
+    FolderRemovedAtExit& operator=(const FolderRemovedAtExit&) = delete;
+    void Set(const std::string& path) { m_path = path; }
+
+private:
+    std::string m_path;
+};
 
 std::string FaultList(const SimOptions& o) {
     std::string list;
@@ -78,6 +102,10 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::puts("xq520sim " XQ520_VERSION);
+        return 0;
+    }
 
     // Signals are taken through a descriptor, so the loop ends cleanly and the link goes.
     std::signal(SIGPIPE, SIG_IGN);
@@ -94,6 +122,7 @@ int main(int argc, char** argv) {
     if (!options.fast)
         prctl(PR_SET_TIMERSLACK, 1UL); // the default 50 us slack would show in every exchange
 
+    FolderRemovedAtExit madeFolder; // outlives everything that may hold a file open in it
     try {
         std::unique_ptr<DiskFolder> disk;
         std::string diskNote;
@@ -101,7 +130,12 @@ int main(int argc, char** argv) {
             std::string folder = options.disk;
             if (folder.empty()) {
                 folder = NewTemporaryFolder();
-                diskNote = " (new)";
+                if (options.keepDisk) {
+                    diskNote = " (new, kept at exit)";
+                } else {
+                    diskNote = " (new, removed at exit; --keep-disk keeps it)";
+                    madeFolder.Set(folder);
+                }
             } else {
                 std::filesystem::create_directories(folder);
             }

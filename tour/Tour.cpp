@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xq520dbg-tour: drives the real main window without a display. It opens a COM port, presses
 // every button in the order of the window's numbered groups, prints the log pane's text and saves
 // a screenshot of the window.

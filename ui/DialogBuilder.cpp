@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Template table to widgets.
 #include "DialogBuilder.h"
 
@@ -154,8 +155,13 @@ void BuildDialog(QDialog* dialog, const Res::DialogTemplate& t, QStyle* style) {
         QWidget* w = CreateControl(c, dialog, units);
         w->setObjectName(c.id != 0 ? QString::number(c.id)
                                    : QString::fromLatin1(c.name ? c.name : ""));
-        if (style)
+        if (style) {
+            // A widget's style does not pass to its children: the scroll bars of the fields need
+            // it too.
             w->setStyle(style);
+            for (QWidget* part : w->findChildren<QWidget*>())
+                part->setStyle(style);
+        }
         w->lower();
         if (c.style & Res::kTabStop) {
             if (previousStop)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds a window's controls from its template table, with dialog units turned into pixels.
 #pragma once
 
@@ -29,6 +30,6 @@ QFont TemplateFont(const char* family, int pointSize);
 
 // Creates every control of the template as a child of dialog, in template order (which is the
 // tab order, and the stacking order with the first control on top), names each by its identifier,
-// and fixes the dialog's client size. style, when given, is set on every control.
+// and fixes the dialog's client size. style, when given, is set on every control and its parts.
 void BuildDialog(QDialog* dialog, const Res::DialogTemplate& dialogTemplate,
                  QStyle* style = nullptr);

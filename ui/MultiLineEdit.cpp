@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limited multi-line edit field.
 #include "MultiLineEdit.h"
 

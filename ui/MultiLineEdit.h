@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A multi-line edit field with a character limit, in which every Enter types a line break.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every button of the window against the simulator over a real pseudo-terminal.
 #include "ActionHarness.h"
 #include "HexDump.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the dialog tests share: closing message boxes as they come up, a chip side on a pty that
 // answers one exchange, and reading the log pane.
 #pragma once

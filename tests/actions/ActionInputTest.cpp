@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The actions against a pty standing in for the chip: input checks, what reaches the line, and
 // the shared handling of time-outs and serial failures.
 #include "ActionHarness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file-name checks, in the order the dialog applies them.
 #include "FileName.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field scans: hexadecimal test value and mode, decimal offset and read count.
 #include "InputScan.h"
 

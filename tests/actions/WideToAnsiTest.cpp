@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WideToAnsi on Linux: wide text to the bytes the chip receives, in iconv's character sets.
 #include "FileName.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte-mode loops over many chunks, and what the read total holds when a read fails.
 #include "ChipOps.h"
 #include "ScriptedPort.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every chip operation over the real serial layer, its bytes seen from the far end of a pty.
 #include "ChipOps.h"
 #include "Pty.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every chip operation against a scripted port: the calls it makes, and how it fails at each one.
 #include "ChipOps.h"
 #include "ScriptedPort.h"

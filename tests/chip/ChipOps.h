@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chip operations wrapped for case tables: each runs with marked out-values and reports them as
 // text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The disk text that ReadDiskInfo builds from identification blocks of every shape.
 #include "ChipOps.h"
 #include "ScriptedPort.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A port that plays the chip from a script and records every purge, write and read call.
 #pragma once
 
@@ -77,11 +78,30 @@ public:
     static constexpr int kFailCode = EIO;
     static constexpr const wchar_t* kFailText = L"Input/output error";
 
-    void Open(int) override {}
-    bool IsOpen() const override { return true; }
-    void Close() override {}
+    // Open until closed, so that the chip operations can run at once. Open fails with the
+    // failure set here, as a missing or busy device does; or, with atTimeouts, it succeeds and
+    // setting the time-outs fails.
+    void FailOpen(int code, std::wstring text, bool atTimeouts = false) {
+        m_openFailure = OpenFailure{code, std::move(text), atTimeouts};
+    }
+    // The port number of the last successful Open; 0 before.
+    int OpenedPort() const { return m_openedPort; }
+    const COMMTIMEOUTS& Timeouts() const { return m_timeouts; }
+
+    void Open(int portNumber) override {
+        if (m_openFailure.code != 0 && !m_openFailure.atTimeouts)
+            throw CSerialException(m_openFailure.code, m_openFailure.text);
+        m_open = true;
+        m_openedPort = portNumber;
+    }
+    bool IsOpen() const override { return m_open; }
+    void Close() override { m_open = false; }
     void GetTimeouts(COMMTIMEOUTS& t) override { t = m_timeouts; }
-    void SetTimeouts(const COMMTIMEOUTS& t) override { m_timeouts = t; }
+    void SetTimeouts(const COMMTIMEOUTS& t) override {
+        if (m_openFailure.code != 0 && m_openFailure.atTimeouts)
+            throw CSerialException(m_openFailure.code, m_openFailure.text);
+        m_timeouts = t;
+    }
 
     void Purge(unsigned flags) override {
         Enter();
@@ -132,4 +152,11 @@ private:
     std::size_t m_failAt = SIZE_MAX;
     std::vector<Call> m_calls;
     COMMTIMEOUTS m_timeouts;
+    bool m_open = true;
+    int m_openedPort = 0;
+    struct OpenFailure {
+        int code = 0; // 0: no failure
+        std::wstring text;
+        bool atTimeouts = false;
+    } m_openFailure;
 };

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The headless tour against the fast simulator: one stamped result line per button press, with
 # the version, the inverted echo reply and the text read back in the dump.
 set -euo pipefail

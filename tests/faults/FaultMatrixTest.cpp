@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault matrix: every fault of the simulator against the operations it affects, and a
 // simulator killed mid-transfer, end to end through a pseudo-terminal. Each case must end in its
 // expected result (true with the chip's answer, false, or CSerialException), write nothing past
@@ -282,6 +283,10 @@ TEST_P(FaultMatrix, GivesItsResultLosesNothingAndRecovers) {
         if (c.quietMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(c.quietMs));
         r = RunCase(c, port);
+        if (c.killAtChunk > 0) {
+            EXPECT_FALSE(sim.Running())
+                << "the transfer never reached the chunk the kill was set at";
+        }
         acknowledged = port.Acknowledged();
         port.Close();
         if (sim.Running()) {

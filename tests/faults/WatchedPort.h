@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real serial port that watches the byte-mode transfers going through it: which write data the
 // chip has acknowledged, and a hook to run at a chosen point of a transfer (to kill the chip).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaces the global operator new so tests can count allocations; kept in its own file so the
 // compiler does not pair malloc and free across inlined new and delete.
 #include "AllocationCount.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts heap allocations made through operator new while a counter is alive.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FormatHexDump: row layout, the character column, long dumps and allocation.
 #include "HexDump.h"
 
@@ -52,6 +53,9 @@ const DumpCase kCases[] = {
      {0x20, 0x7e, 0xa0, 0xff},
      L"0000 20 7e a0 ff                ~\u00a0\u00ff \n"},
     {"0xFF alone", {0xff}, L"0000 ff                        \u00ff\n"},
+    {"soft hyphen prints as nothing, so it is a dot",
+     {0xac, 0xad, 0xae},
+     L"0000 ac ad ae                  \u00ac.\u00ae\n"},
 };
 
 TEST(FormatHexDump, RowsMatchTheLayout) {

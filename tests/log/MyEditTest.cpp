@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CMyEdit: stamped appends, the queued scroll, clearing, read-only selection and the right-click
 // menu. Mouse events go through the window, as the platform's would, so Qt's own context-menu
 // event follows the right press.

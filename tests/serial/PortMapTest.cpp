@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COM numbers resolve through the ports folder, with /dev/ttyS<n-1> as the fallback.
 #include "PortMap.h"
 #include "TempDir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSerialPort over a pseudo-terminal whose other end the test holds.
 #include "SerialPort.h"
 #include "Pty.h"
@@ -103,6 +104,41 @@ TEST_F(SerialPortTest, MissingDeviceNamesThePathTried) {
             EXPECT_NE(text.find(std::string(": ") + path), std::string::npos) << text;
             EXPECT_FALSE(port.IsOpen());
         }
+    }
+}
+
+// The open by device path is the same open as by COM number: settings, the lock against the other
+// form of the same device, and the path in the error text.
+TEST_F(SerialPortTest, OpenByDevicePathMatchesOpenByNumber) {
+    port.OpenDevice(pty.SlavePath());
+    ASSERT_TRUE(port.IsOpen());
+    EXPECT_EQ(port.DevicePath(), pty.SlavePath());
+    termios t{};
+    ASSERT_EQ(tcgetattr(pty.MasterFd(), &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), B9600);
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+    COMMTIMEOUTS timeouts;
+    port.GetTimeouts(timeouts);
+    EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 0u);
+
+    CSerialPort byNumber;
+    try {
+        byNumber.Open(7);
+        FAIL() << "the device opened by path opened again by number";
+    } catch (const CSerialException& e) {
+        EXPECT_EQ(e.GetErrorCode(), EBUSY);
+    }
+    port.Close();
+    byNumber.Open(7);
+    EXPECT_THROW(port.OpenDevice(pty.SlavePath()), CSerialException);
+    EXPECT_FALSE(port.IsOpen());
+
+    try {
+        port.OpenDevice("/dev/no-such-tty");
+        FAIL() << "opened a missing device";
+    } catch (const CSerialException& e) {
+        EXPECT_EQ(e.GetErrorCode(), ENOENT);
+        EXPECT_EQ(Narrow(e.GetErrorMessage()), "No such file or directory: /dev/no-such-tty");
     }
 }
 

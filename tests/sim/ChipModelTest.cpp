@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chip model on its own: replies to each command, transfers, refused names, resync.
 #include "ChipModel.h"
 #include "DiskFolder.h"

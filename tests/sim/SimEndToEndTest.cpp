@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xq520sim as a separate process on a pseudo-terminal, driven by ChipLink over CSerialPort.
 #include "ChipLink.h"
 #include "PortMap.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -203,4 +205,38 @@ TEST_F(SimEndToEnd, LinksItsTerminalAndRemovesOnlyItsOwnLink) {
         EXPECT_EQ(sim.Stop(), 0);
         EXPECT_EQ(fs::read_symlink(link), "/dev/null");
     }
+}
+
+// The folder the simulator made for its disk goes at exit, with the files in it, unless
+// --keep-disk; a --disk folder is the user's and stays.
+TEST_F(SimEndToEnd, DiskFolderAtExit) {
+    TempDir tmp; // the simulator's own folder is made here, so nothing leaks into /tmp
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp != nullptr ? oldTmp : "";
+    setenv("TMPDIR", tmp.Path().c_str(), 1);
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        bool own; // the simulator made the folder
+        bool kept;
+    } cases[] = {
+        {"made", {"--fast"}, true, false},
+        {"made, kept", {"--fast", "--keep-disk"}, true, true},
+        {"the user's", {"--fast", "--disk", m_disk.Path()}, false, true},
+        {"the user's, keep asked", {"--fast", "--keep-disk", "--disk", m_disk.Path()}, false, true},
+    };
+    for (const auto& c : cases) {
+        Sim sim(c.options);
+        const fs::path disk = sim.Disk();
+        ASSERT_FALSE(disk.empty()) << c.name << ": " << sim.StartText();
+        EXPECT_EQ(disk.parent_path() == fs::path(tmp.Path()), c.own) << c.name << ": " << disk;
+        std::ofstream(disk / "DATA.TXT") << "written while it ran";
+        EXPECT_EQ(sim.Stop(), 0) << c.name;
+        EXPECT_EQ(fs::exists(disk / "DATA.TXT"), c.kept) << c.name << ": " << disk;
+        EXPECT_EQ(fs::exists(disk), c.kept) << c.name << ": " << disk;
+    }
+    if (oldTmp != nullptr)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }

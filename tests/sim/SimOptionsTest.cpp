@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's command line and its line schedule.
 #include "SimOptions.h"
 #include "Simulator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pseudo-terminal for serial tests.
 #include "Pty.h"
 

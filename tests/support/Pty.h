@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pseudo-terminal whose master end a test holds, standing in for the chip's side of the line.
 #pragma once
 

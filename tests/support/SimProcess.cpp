@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting and stopping the simulator process.
 #include "SimProcess.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xq520sim as a child process on a COM number: started, ready, stopped or killed.
 // Shared by the end-to-end tests, the fault matrix and the exchange benchmark.
 #pragma once

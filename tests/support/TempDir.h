@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A temporary folder removed with everything in it when the object goes, and a scoped
 // XDG_CONFIG_HOME pointing at one, so tests never touch the user's port mapping.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xq520dbg-ports against a fake /dev and /sys and a temporary ports folder.
 #include "PortsCommand.h"
 #include "PortMap.h"

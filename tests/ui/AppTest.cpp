@@ -1,15 +1,24 @@
+// SPDX-License-Identifier: MIT
 // The application: its name, and a run that ends with the window and releases the port.
+#include "CommandLine.h"
 #include "Pty.h"
 #include "SerialPort.h"
 #include "TempDir.h"
 #include "xq520.h"
 #include "xq520Dlg.h"
+#include "xq520_version.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 TEST(AppTest, NameIsExecutableWithoutExtension) {
     const struct {
@@ -24,6 +33,51 @@ TEST(AppTest, NameIsExecutableWithoutExtension) {
     for (const auto& c : cases)
         EXPECT_EQ(Cxq520App::NameFromPath(QString::fromUtf8(c.path)).toStdString(), c.name)
             << "path " << c.path;
+}
+
+// Before any window: --help and --version answer anywhere on the line, other arguments are left
+// alone, and without a display one line on stderr names the tour instead of a toolkit abort.
+TEST(AppTest, CommandLineBeforeWindow) {
+    const struct {
+        const char* name;
+        std::vector<const char*> args;
+        std::map<std::string, std::string> env;
+        int status;
+        const char* out; // the start of standard output
+        const char* err; // a part of standard error
+    } cases[] = {
+        {"x11", {}, {{"DISPLAY", ":0"}}, -1, "", ""},
+        {"wayland", {}, {{"WAYLAND_DISPLAY", "wayland-0"}}, -1, "", ""},
+        {"platform chosen", {}, {{"QT_QPA_PLATFORM", "offscreen"}}, -1, "", ""},
+        {"other arguments left alone", {"-style", "fusion"}, {{"DISPLAY", ":0"}}, -1, "", ""},
+        {"no display", {}, {}, 1, "", "scripts/run.sh"},
+        {"empty display", {}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, 1, "", "headless tour"},
+        {"version without display", {"--version"}, {}, 0, "xq520dbg " XQ520_VERSION "\n", ""},
+        {"help after others", {"-style", "fusion", "--help"}, {}, 0, "Usage: xq520dbg ", ""},
+        {"unknown option is not help", {"--helpme"}, {}, 1, "", "no display"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"xq520dbg"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto env = [&c](const char* name) -> const char* {
+            const auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        };
+        std::ostringstream outStream, errStream;
+        const int status = CommandLine::HandleBeforeWindow(static_cast<int>(argv.size()),
+                                                           argv.data(), env, outStream, errStream);
+        const std::string out = outStream.str(), err = errStream.str();
+        EXPECT_EQ(status, c.status) << c.name;
+        EXPECT_EQ(out.rfind(c.out, 0), 0u) << c.name << ": stdout " << out;
+        EXPECT_NE(err.find(c.err), std::string::npos) << c.name << ": stderr " << err;
+        if (status == 1) {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+        } else if (status == 0) {
+            EXPECT_EQ(err, "") << c.name;
+        } else {
+            EXPECT_EQ(out + err, "") << c.name;
+        }
+    }
 }
 
 // The window is closed while the port is open: Run returns and the port is free again.

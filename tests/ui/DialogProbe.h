@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handles the windows a press opens (message boxes, the About box, menus) from inside their own
 // event loop, since a modal window blocks the test until it closes.
 #pragma once

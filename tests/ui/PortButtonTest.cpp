@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port button against pseudo-terminals mapped as COM ports: open, close, failures.
 #include "ChipLink.h"
 #include "DialogProbe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the main window offscreen into a PNG (default docs/screenshot.png):
 //   QT_QPA_PLATFORM=offscreen xq520_screenshot [file]
 #include "xq520Dlg.h"

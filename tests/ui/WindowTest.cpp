@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's start state, input limits, keys, moving and About menu, offscreen.
 #include "AboutDlg.h"
 #include "DialogProbe.h"

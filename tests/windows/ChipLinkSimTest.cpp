@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every ChipLink operation over the Windows serial layer, under Wine, against xq520sim --fast with
 // a disk folder: replies as the simulator gives them, and the file's bytes on its disk.
 #include "ChipLink.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one Windows test program under Wine, with a simulated chip on a COM port when asked:
 #   wine-test.sh [--com N [--sim SIMULATOR] [--disk] [--kill-file] [-- SIM-OPTION]...]
 #                [--locale zh_CN] [--shell] -- PROGRAM.exe [ARGUMENTS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COM links in the ports folder.
 #include "ComMappings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The COM numbers mapped in the ports folder: reading, linking and unlinking them.
 #pragma once
 

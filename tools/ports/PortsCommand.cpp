@@ -1,16 +1,18 @@
+// SPDX-License-Identifier: MIT
 // Argument handling and the plain-text reports of xq520dbg-ports.
 #include "PortsCommand.h"
 
 #include "ComMappings.h"
+#include "DeviceAccess.h"
 #include "PortMap.h"
 #include "SerialDevices.h"
+#include "xq520_version.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +50,10 @@ void PrintUsage(std::ostream& out) {
         << "maps COM N (" << kFirstCom << " to " << kLastCom
         << ") to a device, or removes that mapping.\n"
         << "Mappings are links in " << PortMap::PortsFolder() << ";\n"
-        << "an unmapped COM N opens /dev/ttyS<N-1>.\n";
+        << "an unmapped COM N opens /dev/ttyS<N-1>.\n"
+        << "\n"
+        << "  -h, --help   print this text\n"
+        << "  --version    print the version\n";
 }
 
 int UsageError(std::ostream& err, const std::string& problem) {
@@ -170,18 +175,12 @@ int List(const Roots& roots, bool withHint, std::ostream& out) {
 
 // Permission to open is the usual stumbling block with a new adapter; say so before the program
 // fails on it. Root passes every check, so this only ever speaks to ordinary users.
-void WarnIfNotAccessible(const std::string& device, const struct stat& st, std::ostream& out) {
+void WarnIfNotAccessible(const std::string& device, std::ostream& out) {
     if (::access(device.c_str(), R_OK | W_OK) == 0 || errno != EACCES)
         return;
     out << "Note: you may not open " << device << " yet";
-    if ((st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
-        const group* g = ::getgrgid(st.st_gid);
-        const std::string name = g != nullptr ? g->gr_name : std::to_string(st.st_gid);
-        out << ": its group '" << name << "' may. Join it with\n  sudo usermod -aG " << name
-            << " $USER\nthen log in again.\n";
-    } else {
-        out << ", and no group may either: the administrator must grant access (a udev rule).\n";
-    }
+    const std::string hint = DeviceAccess::AccessHint(device);
+    out << (hint.empty() ? "" : ": " + hint) << ".\n";
 }
 
 int Map(const std::vector<std::string>& args, const Roots& roots, std::ostream& out,
@@ -224,7 +223,7 @@ int Map(const std::vector<std::string>& args, const Roots& roots, std::ostream& 
                 << "its stable name is\n  " << stable.front() << "\nMap that instead with\n  "
                 << kProgram << " map " << *number << " " << stable.front() << "\n";
     }
-    WarnIfNotAccessible(device, st, out);
+    WarnIfNotAccessible(device, out);
     return kSuccess;
 }
 
@@ -263,6 +262,10 @@ int RunPortsCommand(const std::vector<std::string>& args, std::ostream& out, std
         const std::string& command = args[0];
         if (command == "--help" || command == "-h" || command == "help") {
             PrintUsage(out);
+            return kSuccess;
+        }
+        if (command == "--version") {
+            out << kProgram << " " << XQ520_VERSION << "\n";
             return kSuccess;
         }
         if (command == "list")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The xq520dbg-ports command: arguments in, text out, exit status back.
 #pragma once
 

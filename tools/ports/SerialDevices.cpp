@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serial device discovery from directory listings, links and sysfs attributes.
 #include "SerialDevices.h"
 

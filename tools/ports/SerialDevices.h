@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial devices present on this machine, found in /dev and /sys without opening any.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xq520dbg-ports: serial devices and COM numbers for xq520dbg on Linux.
 #include "PortsCommand.h"
 

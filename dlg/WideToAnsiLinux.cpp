@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WideToAnsi on Linux: the locale's character set (LC_CTYPE), converted with iconv.
 #include "FileName.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scans behind the test value, mode, offset and read count fields.
 #include "InputScan.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WideToAnsi on Windows: the calling thread's ANSI code page, converted with WideCharToMultiByte.
 #include "FileName.h"
 

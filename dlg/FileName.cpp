@@ -1,5 +1,9 @@
-// The checks a chip file name must pass; no toolkit, so every front end shares them.
+// SPDX-License-Identifier: MIT
+// The file-name checks for the file actions; the conversion to narrow text is per OS
+// (WideToAnsiLinux.cpp, WideToAnsiWindows.cpp).
 #include "FileName.h"
+
+#include "DlgWindow.h"
 
 std::optional<std::wstring> CheckFileName(const std::wstring& name) {
     if (name.empty() || (name[0] != L'/' && name[0] != L'\\')) {
@@ -18,4 +22,14 @@ std::optional<std::wstring> CheckFileName(const std::wstring& name) {
         }
     }
     return std::nullopt;
+}
+
+bool ValidateFileName(CDlgWindow& window, const std::wstring& name) {
+    const std::optional<std::wstring> problem = CheckFileName(name);
+    if (!problem) {
+        return true;
+    }
+    window.AppendLogStamp();
+    window.AppendLogText(*problem);
+    return false;
 }

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// The chip and disk buttons: version, echo test, working mode, interrupt status, disk checks.
+#include "ActionConvention.h"
+#include "ChipLink.h"
+#include "DlgIds.h"
+#include "InputScan.h"
+
+#include <optional>
+#include <string>
+
+namespace {
+
+// The status QueryDiskReady gives without a disk; the chip then has no identification to send.
+constexpr uint8_t kDiskNotReady = 0x82;
+
+} // namespace
+
+void CDlgBehaviour::OnGetVersion() {
+    uint8_t version = 0;
+    if (RunChipCall([&](CSerialPort& port) { return ChipLink::QueryVersion(port, version); })) {
+        LogLine(FormatText(DlgText::kVersionLine, version, version));
+    }
+}
+
+void CDlgBehaviour::OnTestCommand() {
+    if (PromptIfEmpty(DlgId::kTestValue, DlgText::kTestPrompt)) {
+        return;
+    }
+    const std::optional<uint8_t> value = ScanTestValue(m_window.ItemText(DlgId::kTestValue));
+    if (!value) {
+        Refuse(DlgId::kTestValue, DlgText::kTestRange, L"");
+        return;
+    }
+    uint8_t reply = 0;
+    if (RunChipCall(
+            [&](CSerialPort& port) { return ChipLink::RunTestCommand(port, *value, reply); },
+            DlgText::kSerialFailureEcho)) {
+        LogLine(FormatText(DlgText::kTestLine, *value, reply));
+    }
+}
+
+void CDlgBehaviour::OnSetMode() {
+    if (PromptIfEmpty(DlgId::kModeValue, DlgText::kModePrompt)) {
+        return;
+    }
+    const std::optional<uint8_t> mode = ScanModeValue(m_window.ItemText(DlgId::kModeValue));
+    if (!mode) {
+        // One space, not empty: the next press shows this box again rather than the prompt.
+        Refuse(DlgId::kModeValue, DlgText::kModeRange, L" ");
+        return;
+    }
+    uint8_t reply = 0;
+    if (RunChipCall([&](CSerialPort& port) { return ChipLink::SetChipMode(port, *mode, reply); })) {
+        LogLine(FormatText(DlgText::kModeLine, *mode, reply));
+    }
+}
+
+void CDlgBehaviour::OnIntStatus() {
+    uint8_t status = 0;
+    if (RunChipCall([&](CSerialPort& port) { return ChipLink::QueryIntStatus(port, status); })) {
+        LogLine(FormatText(DlgText::kIntStatusLine, status));
+    }
+}
+
+void CDlgBehaviour::OnCheckDisk() {
+    uint8_t status = 0;
+    if (RunChipCall(
+            [&](CSerialPort& port) { return ChipLink::QueryDiskConnection(port, status); })) {
+        LogLine(FormatText(DlgText::kDiskLine, status));
+    }
+}
+
+void CDlgBehaviour::OnCheckDiskReady() {
+    uint8_t status = 0;
+    std::wstring info;
+    const bool done = RunChipCall([&](CSerialPort& port) {
+        return ChipLink::QueryDiskReady(port, status) &&
+               (status == kDiskNotReady || ChipLink::ReadDiskInfo(port, info));
+    });
+    if (!done) {
+        return;
+    }
+    std::wstring line = FormatText(DlgText::kDiskReadyLine, status);
+    if (status != kDiskNotReady) {
+        line += DlgText::kDiskInfo + info;
+    }
+    LogLine(line + L'\n');
+}

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// The dialog's start state, title, command-button state, log lines and input refusals, and the
+// texts each window gives its controls.
+#include "DlgBehaviour.h"
+
+#include "DlgIds.h"
+#include "DlgTexts.h"
+#include "Strings.h"
+
+#include <cstdarg>
+#include <cwchar>
+
+std::wstring FormatText(const wchar_t* format, ...) {
+    // vswprintf cannot say how much room it wants: grow until the text fits.
+    std::wstring text(128, L'\0');
+    for (;;) {
+        va_list args;
+        va_start(args, format);
+        const int n = std::vswprintf(&text[0], text.size(), format, args);
+        va_end(args);
+        if (n >= 0 && static_cast<std::size_t>(n) < text.size()) {
+            text.resize(static_cast<std::size_t>(n));
+            return text;
+        }
+        if (text.size() >= (std::size_t{1} << 24)) {
+            return std::wstring(); // a format that cannot be met (an unconvertible argument)
+        }
+        text.resize(text.size() * 4);
+    }
+}
+
+namespace {
+
+std::wstring Widen(const char* ascii) {
+    return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
+}
+
+} // namespace
+
+CDlgBehaviour::CDlgBehaviour(CDlgWindow& window, CSerialPort& port)
+    : m_window(window), m_port(port) {}
+
+void CDlgBehaviour::InitDialog() {
+    UpdateTitle(0);
+    EnableCommandButtons(false);
+    m_window.SetItemText(DlgId::kTestValue, L"55");
+    m_window.SetItemText(DlgId::kModeValue, L"6");
+    m_window.SetItemText(DlgId::kOffsetValue, L"0");
+    m_window.SetItemText(DlgId::kReadCount, L"1");
+    m_window.SetLamp(false);
+    m_window.FocusItem(DlgId::kPortButton);
+}
+
+void CDlgBehaviour::UpdateTitle(int portNumber) {
+    const std::wstring name = Widen(Res::kProgramName);
+    const std::wstring version = Widen(Res::kVersion);
+    m_window.SetTitle(portNumber == 0 ? FormatText(DlgText::kTitle, name.c_str(), version.c_str())
+                                      : FormatText(DlgText::kTitleWithPort, name.c_str(),
+                                                   version.c_str(), portNumber));
+}
+
+void CDlgBehaviour::EnableCommandButtons(bool enable) {
+    for (const int id : DlgId::kCommandButtons) {
+        m_window.EnableItem(id, enable);
+    }
+}
+
+void CDlgBehaviour::OnClearLog() {
+    m_window.ClearLog();
+}
+
+void CDlgBehaviour::LogLine(const std::wstring& line) {
+    m_window.AppendLogStamp();
+    m_window.AppendLogText(line);
+}
+
+bool CDlgBehaviour::PromptIfEmpty(int fieldId, const wchar_t* prompt) {
+    if (!m_window.ItemText(fieldId).empty()) {
+        return false;
+    }
+    LogLine(prompt);
+    m_window.FocusItem(fieldId);
+    return true;
+}
+
+void CDlgBehaviour::Refuse(int fieldId, const std::wstring& box, const wchar_t* resetTo) {
+    m_window.AppMessageBox(box);
+    if (resetTo != nullptr) {
+        m_window.SetItemText(fieldId, resetTo);
+    }
+    m_window.FocusItem(fieldId);
+}
+
+std::vector<CDlgBehaviour::Tip> CDlgBehaviour::CommandTips() {
+    using namespace DlgText;
+    return {
+        {DlgId::kVersionButton, kVersionTip},
+        {DlgId::kTestButton, kTestTip},
+        {DlgId::kModeButton, kModeTip},
+        {DlgId::kIntStatusButton, kIntStatusTip},
+        {DlgId::kDiskButton, kDiskTip},
+        {DlgId::kDiskReadyButton, kDiskReadyTip},
+        {DlgId::kCreateButton, kCreateTip},
+        {DlgId::kOpenButton, kOpenTip},
+        {DlgId::kOffsetButton, kOffsetTip},
+        {DlgId::kWriteButton, FormatText(kWriteTip, kMaxTransferBytes)},
+        {DlgId::kReadButton, FormatText(kReadTip, kMaxTransferBytes)},
+        {DlgId::kCloseFileButton, kCloseFileTip},
+    };
+}
+
+std::vector<CDlgBehaviour::FieldLimit> CDlgBehaviour::FieldLimits() {
+    return {{DlgId::kTestValue, 2},
+            {DlgId::kModeValue, 2},
+            {DlgId::kCreateName, 13},
+            {DlgId::kOpenName, 13},
+            {DlgId::kOffsetValue, 10},
+            {DlgId::kReadCount, 10},
+            {DlgId::kWriteData, kMaxTransferBytes}};
+}
+
+std::wstring CDlgBehaviour::PortListItem(int portNumber) {
+    return FormatText(DlgText::kPortListItem, portNumber);
+}

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// The main dialog's behaviour, written once for every window: the port button, the twelve chip,
+// disk and file actions (input rules, exchanges, log lines, boxes, focus moves), the write
+// field's byte count, the title and the command buttons' state. It reaches the window only
+// through CDlgWindow and the chip only through ChipLink over the port it is given.
+#pragma once
+
+#include "DlgWindow.h"
+
+#include <string>
+#include <vector>
+
+// Declared only, so that a window's own platform headers meet no serial definitions here.
+class CSerialPort;
+
+class CDlgBehaviour {
+public:
+    // Both outlive this object. The port starts closed; only OnOpenClosePort opens it.
+    CDlgBehaviour(CDlgWindow& window, CSerialPort& port);
+
+    // The most bytes one press of the read button asks for, and the write field's typing limit.
+    static constexpr int kMaxTransferBytes = 1024;
+    // The port list holds COM 1 to COM kPortCount; item i stands for COM i + 1.
+    static constexpr int kPortCount = 32;
+
+    // The start state: title without a port, the command buttons disabled, the fields' defaults
+    // (test value 55, mode 6, offset 0, read count 1), the lamp dark, the focus on the port
+    // button. The window has built its controls, tips, limits and port list before.
+    void InitDialog();
+
+    // "xq520dbg v1.0" for 0, "xq520dbg v1.0 - COMn(9600,8,N,1)" for port n.
+    void UpdateTitle(int portNumber);
+    // The twelve command buttons (DlgId::kCommandButtons); nothing else changes.
+    void EnableCommandButtons(bool enable);
+
+    // Port button 1001: opens COM n (n = the port list's selection + 1) with the chip's read
+    // time-outs, or closes the open port; the title, command buttons, caption and lamp follow.
+    // A failed open shows "打开串口 n 失败" and the system's text, and leaves the closed state
+    // with caption and lamp as they were.
+    void OnOpenClosePort();
+
+    // Chip and disk buttons. Each action checks its input before anything is sent (an empty
+    // field: a stamped prompt in the log; a value out of range: a box; either way the focus goes
+    // to the field); a silent chip shows the time-out box, a failing port the serial-failure
+    // box, and both log nothing and leave the port open.
+    void OnGetVersion();     // 1003
+    void OnTestCommand();    // 1004, field 1008: hex, refused values empty the field
+    void OnSetMode();        // 1006, field 1022: hex, refused values leave one space
+    void OnIntStatus();      // 1007
+    void OnCheckDisk();      // 1009
+    void OnCheckDiskReady(); // 1010, with the disk's identification unless the status is 0x82
+
+    // File buttons, under the same rules.
+    void OnCreateFile(); // 1012, field 1011: the file-name checks, the name in the locale's bytes
+    void OnOpenFile();   // 1015, field 1013: as create
+    void OnSetOffset();  // 1020, field 1019: unsigned decimal
+    void OnWriteData();  // 1014, field 1024: its text with line breaks as CR LF
+    void OnReadData();   // 1017, field 1018: 1 to kMaxTransferBytes, 0 does nothing; a hex dump
+    void OnCloseFile();  // 1016
+    // The write field changed: group box 1025 shows the byte count the write button would send.
+    void OnWriteDataChange();
+    // Clear button 1026.
+    void OnClearLog();
+
+    // The texts each window gives its controls when it builds them.
+    struct Tip {
+        int id;
+        std::wstring text;
+    };
+    static std::vector<Tip> CommandTips();
+    struct FieldLimit {
+        int id;
+        int limit; // characters; the write field counts a line break as two
+    };
+    static std::vector<FieldLimit> FieldLimits();
+    static std::wstring PortListItem(int portNumber);
+
+private:
+    // The convention all twelve actions share (ActionConvention.h).
+    template <class Call> bool RunChipCall(Call&& call, const wchar_t* serialFormat = nullptr);
+    // One stamped line in the log.
+    void LogLine(const std::wstring& line);
+    // An empty field: its prompt logged and the focus on it. True when empty.
+    bool PromptIfEmpty(int fieldId, const wchar_t* prompt);
+    // A refused value: the box, then (after it closes) the field reset and focused.
+    void Refuse(int fieldId, const std::wstring& box, const wchar_t* resetTo);
+    void CreateOrOpenFile(int fieldId, bool create);
+
+    CDlgWindow& m_window;
+    CSerialPort& m_port;
+};
+
+// wprintf-style formatting into a string of any length.
+std::wstring FormatText(const wchar_t* format, ...);

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// Access advice from a device's group and mode.
+#include "DeviceAccess.h"
+
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace DeviceAccess {
+
+namespace {
+
+std::string GroupName(gid_t gid) {
+    std::vector<char> buffer(4096);
+    group entry{};
+    group* found = nullptr;
+    // getgrgid_r rather than getgrgid: the window and tools may look up from any thread.
+    while (getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    return found != nullptr ? found->gr_name : std::to_string(gid);
+}
+
+std::string SystemText(int error) {
+    char buffer[256];
+    // GNU strerror_r returns the text, which may or may not live in buffer.
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+} // namespace
+
+std::string GroupThatMayOpen(mode_t mode, gid_t gid) {
+    if ((mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP) || gid == 0)
+        return {};
+    return GroupName(gid);
+}
+
+std::string AccessHint(const std::string& device) {
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0)
+        return {};
+    const std::string group = GroupThatMayOpen(st.st_mode, st.st_gid);
+    if (group.empty())
+        return "no group may use it: only an administrator can grant access, for example with a "
+               "udev rule";
+    return "members of its group '" + group + "' may use it: join it with 'sudo usermod -aG " +
+           group + " $USER', then log in again";
+}
+
+std::string OpenFailureText(int error, const std::string& device) {
+    std::string text = SystemText(error) + ": " + device;
+    if (error == EACCES || error == EPERM) {
+        const std::string hint = AccessHint(device);
+        if (!hint.empty())
+            text += " (" + hint + ")";
+    }
+    return text;
+}
+
+} // namespace DeviceAccess

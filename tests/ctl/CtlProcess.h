@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// xq520ctl run as a child process: its arguments, standard input, output, error and exit status.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct CtlResult {
+    int exit = -1; // -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+class CtlProcess {
+public:
+    // Starts xq520ctl with args; input is written to its standard input, then closed.
+    explicit CtlProcess(const std::vector<std::string>& args, const std::string& input = "");
+    ~CtlProcess();
+    CtlProcess(const CtlProcess&) = delete;
+    CtlProcess& operator=(const CtlProcess&) = delete;
+
+    void Signal(int signal) const;
+    // Collects its output until it ends, then its exit status.
+    CtlResult Wait();
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_err = -1;
+};
+
+// Runs xq520ctl to its end.
+CtlResult RunCtl(const std::vector<std::string>& args, const std::string& input = "");

@@ -1,0 +1,429 @@
+// SPDX-License-Identifier: MIT
+// xq520ctl against xq520sim: every command with its exit status, line and JSON object; put and get
+// round trips at the sizes where pieces and chunks meet; the faults; the trace beside the
+// simulator's own.
+#include "CtlProcess.h"
+#include "HexDump.h"
+#include "SerialPort.h"
+#include "SimProcess.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kCom = 4;
+
+Bytes FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const Bytes& data) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
+}
+
+// Every byte value, in an order that does not repeat every 256 bytes.
+Bytes Pattern(std::size_t size) {
+    Bytes data(size);
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    return data;
+}
+
+// Files in a folder whose names hold part (the temporary files of get).
+std::vector<std::string> FilesLike(const fs::path& folder, const std::string& part) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(part) != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+std::string Describe(const std::vector<std::string>& args, const CtlResult& r) {
+    std::string text = "xq520ctl";
+    for (const std::string& a : args)
+        text += " " + a;
+    return text + "\n  exit " + std::to_string(r.exit) + "\n  out: " + r.out + "\n  err: " + r.err;
+}
+
+class CtlTest : public ::testing::Test {
+protected:
+    // The simulator on its own COM number, with a disk folder the test can look into.
+    void StartSim(std::vector<std::string> options) {
+        options.insert(options.end(), {"--disk", disk.Path()});
+        sim = std::make_unique<SimProcess>(XQ520SIM, kCom, options);
+    }
+
+    CtlResult Ctl(std::vector<std::string> args, const std::string& input = "") {
+        args.insert(args.begin(), {"--port", "COM" + std::to_string(kCom)});
+        return RunCtl(args, input);
+    }
+
+    ScopedConfigHome home;
+    TempDir disk;
+    TempDir local;
+    std::unique_ptr<SimProcess> sim;
+};
+
+struct CommandCase {
+    std::vector<std::string> args;
+    int exit;
+    std::string line; // the text output; a regular expression
+    std::string json; // a part the JSON object holds
+};
+
+} // namespace
+
+// Each command twice, as text and as JSON, in the order a bring-up takes them.
+TEST_F(CtlTest, EveryCommandPrintsItsLineAndJsonAndExitStatus) {
+    StartSim({"--fast"});
+    std::wstring dump;
+    FormatHexDump(reinterpret_cast<const uint8_t*>("Hello"), 5, dump);
+    const std::string readOut = "read 5 0x14\n" + std::string(dump.begin(), dump.end());
+    const std::string out = (fs::path(local.Path()) / "OUT.BIN").string();
+    const std::string raw = (fs::path(local.Path()) / "RAW.BIN").string();
+    const Bytes rawBytes{0x00, 0xFF, 0x0A};
+    WriteFile(raw, rawBytes);
+    const CommandCase cases[] = {
+        {{"version"},
+         0,
+         "version 0x43 \\(67\\)\n",
+         R"({"command":"version","ok":true,"version":67})"},
+        {{"echo"}, 0, "echo 0x55 -> 0xaa ok\n", R"("value":85,"reply":170)"},
+        {{"echo", "0f"}, 0, "echo 0x0f -> 0xf0 ok\n", R"("value":15,"reply":240)"},
+        {{"mode", "6"}, 0, "mode 0x06 -> 0x51\n", R"("mode":6,"reply":81)"},
+        {{"mode", "99"},
+         1,
+         "mode 0x99 -> 0x5f\n",
+         R"("ok":false,"mode":153,"reply":95,"error":"status")"},
+        {{"int-status"},
+         0,
+         "int-status 0x[0-9a-f]{2}\n",
+         R"("command":"int-status","ok":true,"status":)"},
+        {{"disk-status"}, 0, "disk-status 0x14\n", R"("status":20)"},
+        {{"disk-ready"},
+         0,
+         "disk-ready 0x14 XQSIM    VIRTUAL DISK     1.00\n",
+         R"("status":20,"disk":"XQSIM    VIRTUAL DISK     1.00")"},
+        {{"create", "\\A.TXT"}, 0, "create \\\\A.TXT 0x14\n", R"("name":"\\A.TXT","status":20)"},
+        {{"write", "Hello"}, 0, "write 5 0x14\n", R"("bytes":5,"status":20)"},
+        {{"write", "--file", raw}, 0, "write 3 0x14\n", R"("bytes":3,"status":20)"},
+        {{"seek", "0"}, 0, "seek 0 0x14\n", R"("offset":0,"status":20)"},
+        {{"read", "5"},
+         0,
+         std::regex_replace(readOut, std::regex(R"([.()|\\])"), R"(\$&)"),
+         R"("requested":5,"bytes":5,"status":20,"data":"48656c6c6f")"},
+        {{"seek", "3"}, 0, "seek 3 0x14\n", R"("offset":3)"},
+        {{"read", "100", "--out", out}, 0, "read 5 0x14\n", R"("bytes":5)"},
+        {{"close"}, 0, "close 0x14\n", R"("status":20)"},
+        {{"open", "/A.TXT"}, 0, "open /A.TXT 0x14\n", R"("name":"/A.TXT","status":20)"},
+        {{"close"}, 0, "close 0x14\n", R"("ok":true)"},
+        {{"open", "/NOPE.TXT"}, 1, "open /NOPE.TXT 0x42\n", R"("status":66,"error":"status")"},
+        {{"close"}, 1, "close 0xb4\n", R"("status":180,"error":"status")"},
+        {{"create", "/a.txt"}, 2, "", R"({"command":"usage","ok":false,"error":"usage")"},
+        {{"echo", "zz"}, 2, "", R"("error":"usage")"},
+        {{"seek"}, 2, "", R"("error":"usage")"},
+        {{"frobnicate"}, 2, "", R"("error":"usage")"},
+    };
+    // The table twice, as text and then as JSON: create empties the file, so both passes meet
+    // the same chip.
+    for (const bool json : {false, true}) {
+        for (const CommandCase& c : cases) {
+            std::vector<std::string> args = c.args;
+            if (json)
+                args.insert(args.begin(), "--json");
+            const CtlResult r = Ctl(args);
+            EXPECT_EQ(r.exit, c.exit) << Describe(args, r);
+            if (json) {
+                EXPECT_NE(r.out.find(c.json), std::string::npos) << Describe(args, r);
+                EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << Describe(args, r);
+                EXPECT_EQ(r.err, "") << Describe(args, r);
+                continue;
+            }
+            EXPECT_TRUE(std::regex_match(r.out, std::regex(c.line))) << Describe(args, r);
+            EXPECT_EQ(r.err.empty(), c.exit == 0) << Describe(args, r);
+            if (c.exit != 0) {
+                EXPECT_EQ(r.err.rfind("xq520ctl: ", 0), 0u) << Describe(args, r);
+            }
+        }
+    }
+    // The port by device path, by number alone, and from $XQ520_PORT.
+    EXPECT_EQ(RunCtl({"--port", sim->Device(), "version"}).out, "version 0x43 (67)\n");
+    EXPECT_EQ(RunCtl({"-p", std::to_string(kCom), "version"}).exit, 0);
+    setenv("XQ520_PORT", ("COM" + std::to_string(kCom)).c_str(), 1);
+    const CtlResult fromEnvironment = RunCtl({"version"});
+    unsetenv("XQ520_PORT");
+    EXPECT_EQ(fromEnvironment.exit, 0) << fromEnvironment.err;
+    EXPECT_EQ(RunCtl({"-p", "COMX", "version"}).exit, 2);
+
+    // The text and the file's bytes reached the disk; --out holds the bytes after offset 3.
+    EXPECT_EQ(FileBytes(fs::path(disk.Path()) / "A.TXT"),
+              (Bytes{'H', 'e', 'l', 'l', 'o', 0x00, 0xFF, 0x0A}));
+    EXPECT_EQ(FileBytes(out), (Bytes{'l', 'o', 0x00, 0xFF, 0x0A}));
+}
+
+// put then get at the sizes where the 255-byte chunks and the 4096-byte pieces meet, compared
+// byte for byte with the source and with the simulator's disk folder.
+TEST_F(CtlTest, PutThenGetRoundTripsEveryByteAtPieceAndChunkEdges) {
+    StartSim({"--fast"});
+    for (const std::size_t size : {0u, 1u, 255u, 256u, 4095u, 4096u, 4097u, 70000u}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        const Bytes data = Pattern(size);
+        const fs::path source = fs::path(local.Path()) / ("s" + std::to_string(size) + ".bin");
+        WriteFile(source, data);
+        const std::string name = "\\S" + std::to_string(size) + ".BIN";
+
+        std::vector<std::string> put{"put", source.string()};
+        if (size == 4097)
+            put.push_back("--verify");
+        const CtlResult sent = Ctl(put);
+        ASSERT_EQ(sent.exit, 0) << Describe(put, sent);
+        EXPECT_EQ(sent.out, "put " + source.string() + " " + name + " " + std::to_string(size) +
+                                " 0x14" + (size == 4097 ? " verified" : "") + "\n");
+        EXPECT_EQ(FileBytes(fs::path(disk.Path()) / name.substr(1)), data);
+
+        const fs::path copy = fs::path(local.Path()) / ("c" + std::to_string(size) + ".bin");
+        const CtlResult got = Ctl({"get", name, copy.string()});
+        ASSERT_EQ(got.exit, 0) << Describe({"get", name, copy.string()}, got);
+        EXPECT_EQ(FileBytes(copy), data);
+    }
+    // get never replaces a file unasked, and does with --force.
+    const fs::path existing = fs::path(local.Path()) / "c1.bin";
+    const CtlResult refused = Ctl({"get", "\\S256.BIN", existing.string()});
+    EXPECT_EQ(refused.exit, 2) << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(FileBytes(existing), Pattern(1));
+    EXPECT_EQ(Ctl({"get", "\\S256.BIN", existing.string(), "--force"}).exit, 0);
+    EXPECT_EQ(FileBytes(existing), Pattern(256));
+}
+
+TEST_F(CtlTest, LocalNamesWithoutAnEightThreeFormAreRefused) {
+    StartSim({"--fast"});
+    const fs::path longName = fs::path(local.Path()) / "much-too-long-name.txt";
+    WriteFile(longName, Pattern(10));
+    const CtlResult r = Ctl({"put", longName.string()});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_NE(r.err.find("8.3"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(disk.Path()));
+    // The same file under a name given for it goes.
+    EXPECT_EQ(Ctl({"put", longName.string(), "\\LONG.TXT"}).exit, 0);
+    EXPECT_EQ(FileBytes(fs::path(disk.Path()) / "LONG.TXT"), Pattern(10));
+}
+
+// A chip that never answers: exit 3 after the window's time-out, and nothing half-written here.
+TEST_F(CtlTest, SilentChipTimesOutAndLeavesNoLocalFile) {
+    StartSim({"--fast", "--silent"});
+    const fs::path target = fs::path(local.Path()) / "OUT.BIN";
+    const CtlResult r = Ctl({"--json", "get", "\\A.BIN", target.string()});
+    EXPECT_EQ(r.exit, 3) << r.err;
+    EXPECT_NE(r.out.find(R"("error":"timeout")"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(fs::is_empty(local.Path()));
+}
+
+TEST_F(CtlTest, NoDiskEndsPutWithTheStatusNamed) {
+    StartSim({"--fast", "--no-disk"});
+    const fs::path source = fs::path(local.Path()) / "a.bin";
+    WriteFile(source, Pattern(100));
+    const CtlResult r = Ctl({"put", source.string()});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("0x82"), std::string::npos) << r.err;
+}
+
+// The simulator killed while get reads: the port failure's exit status, and no file under the
+// local name nor a temporary one left behind.
+TEST_F(CtlTest, SimulatorKilledMidGetLeavesNoFile) {
+    WriteFile(fs::path(disk.Path()) / "BIG.BIN", Pattern(12000));
+    StartSim({}); // paced: the copy takes about 13 s, so the kill lands inside it
+    const fs::path target = fs::path(local.Path()) / "BIG.BIN";
+    CtlProcess get({"--port", "COM" + std::to_string(kCom), "get", "\\BIG.BIN", target.string()});
+    // The temporary file is made first; then the chip's file is opened and read.
+    for (int i = 0; i < 200 && FilesLike(local.Path(), ".xq520ctl-").empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(500ms);
+    sim->Kill();
+    const CtlResult r = get.Wait();
+    EXPECT_EQ(r.exit, 4) << r.err;
+    EXPECT_NE(r.err.find("not written"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(FilesLike(local.Path(), ".xq520ctl-").empty());
+}
+
+// A chip that falls silent inside the second piece of a put: the bytes it acknowledged are
+// reported, and they are on its disk.
+TEST_F(CtlTest, StallMidPutReportsTheAcknowledgedBytes) {
+    // Create and seek take 2 replies each, a write 2 and 3 a chunk: 70 replies end inside the
+    // second piece (17 chunks a piece).
+    StartSim({"--fast", "--stall-after", "70"});
+    const Bytes data = Pattern(10000);
+    const fs::path source = fs::path(local.Path()) / "STALL.BIN";
+    WriteFile(source, data);
+    const CtlResult r = Ctl({"put", source.string()});
+    EXPECT_EQ(r.exit, 3) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m, std::regex("acknowledged ([0-9]+) bytes"))) << r.err;
+    const std::size_t acked = std::stoul(m[1]);
+    EXPECT_GT(acked, 4096u);
+    EXPECT_LT(acked, data.size());
+    const Bytes onDisk = FileBytes(fs::path(disk.Path()) / "STALL.BIN");
+    ASSERT_GE(onDisk.size(), acked);
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + static_cast<long>(acked), onDisk.begin()));
+}
+
+// Ctrl+C in a put: the piece on the line finishes, the chip's file is closed, the acknowledged
+// bytes are reported and are on the disk, and the exit status is 130.
+TEST_F(CtlTest, InterruptStopsPutAfterThePieceAndClosesTheFile) {
+    StartSim({}); // paced: a piece takes about 4.4 s, so the signal lands inside one
+    const Bytes data = Pattern(12000);
+    const fs::path source = fs::path(local.Path()) / "INT.BIN";
+    WriteFile(source, data);
+    CtlProcess put({"--port", "COM" + std::to_string(kCom), "put", source.string()});
+    const fs::path onDisk = fs::path(disk.Path()) / "INT.BIN";
+    for (int i = 0; i < 200 && !fs::exists(onDisk); ++i)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(300ms);
+    put.Signal(SIGINT);
+    const CtlResult r = put.Wait();
+    EXPECT_EQ(r.exit, 130) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m,
+                                  std::regex("interrupted; the chip acknowledged ([0-9]+) bytes")))
+        << r.err;
+    const std::size_t acked = std::stoul(m[1]);
+    EXPECT_GT(acked, 0u);
+    EXPECT_EQ(acked % 4096, 0u) << "stopped inside a piece";
+    EXPECT_EQ(FileBytes(onDisk), Bytes(data.begin(), data.begin() + static_cast<long>(acked)));
+    // Closed: the chip has no file open any more.
+    const CtlResult close = Ctl({"close"});
+    EXPECT_EQ(close.out, "close 0xb4\n") << close.err;
+}
+
+TEST_F(CtlTest, BusyPortFailsWithTheRemedy) {
+    StartSim({"--fast"});
+    CSerialPort holder;
+    holder.Open(kCom);
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args{"version"};
+        if (json)
+            args.insert(args.begin(), "--json");
+        const CtlResult r = Ctl(args);
+        EXPECT_EQ(r.exit, 4) << r.err;
+        EXPECT_NE((json ? r.out : r.err).find("busy"), std::string::npos) << r.out << r.err;
+        if (json) {
+            EXPECT_NE(r.out.find(R"("error":"serial")"), std::string::npos) << r.out;
+        }
+    }
+    const CtlResult missing = RunCtl({"--port", "/dev/no-such-tty", "version"});
+    EXPECT_EQ(missing.exit, 4);
+    EXPECT_NE(missing.err.find("/dev/no-such-tty"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("xq520dbg-ports"), std::string::npos) << missing.err;
+}
+
+// A script stops at its first failing line and names it; --keep-going carries on; a line that
+// makes no sense stops it before anything is sent.
+TEST_F(CtlTest, ScriptStopsAtTheFailingLineAndNamesIt) {
+    StartSim({"--fast"});
+    const std::string script = "version\n# the file is not there\nopen /NOPE.TXT\nversion\n";
+    const CtlResult stopped = Ctl({"run", "-"}, script);
+    EXPECT_EQ(stopped.exit, 1);
+    EXPECT_EQ(stopped.out, "version 0x43 (67)\nopen /NOPE.TXT 0x42\n");
+    EXPECT_NE(stopped.err.find("line 3:"), std::string::npos) << stopped.err;
+
+    const fs::path file = fs::path(local.Path()) / "line.txt";
+    std::ofstream(file) << script;
+    const CtlResult carried = Ctl({"run", file.string(), "--keep-going"});
+    EXPECT_EQ(carried.exit, 1);
+    EXPECT_EQ(carried.out, "version 0x43 (67)\nopen /NOPE.TXT 0x42\nversion 0x43 (67)\n");
+
+    const CtlResult refused =
+        Ctl({"--json", "run", "-"}, "create \"/A B.TXT\"\nwrite 'a b'\nseek x\n");
+    EXPECT_EQ(refused.exit, 2);
+    EXPECT_NE(refused.out.find(R"("line":3)"), std::string::npos) << refused.out;
+    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1) << refused.out;
+    EXPECT_TRUE(fs::is_empty(disk.Path()));
+}
+
+// The bytes --trace shows are the bytes the simulator's own trace saw, both ways, and every
+// frame sent is named.
+TEST_F(CtlTest, TraceShowsTheBytesTheSimulatorSaw) {
+    const fs::path simTrace = fs::path(local.Path()) / "sim-trace.txt";
+    {
+        // The simulator traces on its standard error, which it inherits from here.
+        const int saved = dup(STDERR_FILENO);
+        const int file = open(simTrace.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(file, STDERR_FILENO);
+        close(file);
+        try {
+            StartSim({"--fast", "--trace"});
+        } catch (...) {
+            dup2(saved, STDERR_FILENO);
+            throw;
+        }
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    const CtlResult r = Ctl({"--trace", "create", "\\T.TXT"});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    sim->Stop();
+
+    // The hex bytes of the lines of one direction, ours "> " or "< ", the simulator's "in" or
+    // "out"; a line without a time stamp goes on the one before.
+    const auto bytesOf = [](const std::string& text, const std::string& direction) {
+        std::string hex;
+        std::istringstream lines(text);
+        std::string l;
+        bool inDirection = false;
+        while (std::getline(lines, l)) {
+            std::smatch m;
+            if (std::regex_search(l, m, std::regex(R"(^\s*[0-9:]*\.[0-9]+ (\S+) )"))) {
+                inDirection = m[1].str() == direction;
+                l = m.suffix();
+            }
+            if (!inDirection)
+                continue;
+            std::istringstream words(l);
+            std::string w;
+            while (words >> w && std::regex_match(w, std::regex("[0-9A-F]{2}")))
+                hex += w;
+        }
+        return hex;
+    };
+    std::ifstream in(simTrace);
+    const std::string theirs((std::istreambuf_iterator<char>(in)), {});
+    const std::string sent = bytesOf(r.err, ">");
+    EXPECT_EQ(sent.substr(0, 6), "57AB2F");
+    EXPECT_EQ(sent, bytesOf(theirs, "in")) << r.err << theirs;
+    EXPECT_EQ(bytesOf(r.err, "<"), bytesOf(theirs, "out")) << r.err << theirs;
+    // Every frame sent carries a name.
+    std::istringstream lines(r.err);
+    int frames = 0;
+    for (std::string l; std::getline(lines, l);) {
+        if (l.find("> 57 AB ") == std::string::npos)
+            continue;
+        ++frames;
+        EXPECT_TRUE(
+            std::regex_search(l, std::regex(R"(> 57 AB [0-9A-F]{2}(?: [0-9A-F]{2})?  [A-Za-z]+$)")))
+            << l;
+    }
+    EXPECT_EQ(frames, 3) << r.err;
+    EXPECT_NE(r.err.find("57 AB 2F  CreateChipFile"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("57 AB 34  FileCreate"), std::string::npos) << r.err;
+}

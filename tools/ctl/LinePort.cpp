@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// Tracing and data counting of LinePort.
+#include "LinePort.h"
+
+#include "ChipProtocol.h"
+
+#include <string>
+
+namespace {
+
+// The chip's own name of each command code, for frames after an operation's first.
+const char* CommandName(uint8_t code) {
+    using namespace ChipLink;
+    switch (code) {
+    case kGetVersion:
+        return "GetVersion";
+    case kTestCommand:
+        return "TestCommand";
+    case kSetMode:
+        return "SetMode";
+    case kGetIntStatus:
+        return "GetIntStatus";
+    case kReadData:
+        return "ReadData";
+    case kRequestWriteData:
+        return "RequestWriteData";
+    case kSetFileName:
+        return "SetFileName";
+    case kCheckDiskConnection:
+        return "CheckDiskConnection";
+    case kCheckDiskReady:
+        return "CheckDiskReady";
+    case kFileOpen:
+        return "FileOpen";
+    case kFileCreate:
+        return "FileCreate";
+    case kFileClose:
+        return "FileClose";
+    case kSetOffset:
+        return "SetOffset";
+    case kByteRead:
+        return "ByteRead";
+    case kByteReadNext:
+        return "ByteReadNext";
+    case kByteWrite:
+        return "ByteWrite";
+    case kByteWriteNext:
+        return "ByteWriteNext";
+    }
+    return "unknown command";
+}
+
+constexpr unsigned kBytesPerLine = 32;
+
+} // namespace
+
+void LinePort::TraceTo(std::FILE* out, Clock::time_point start) {
+    m_trace = out;
+    m_start = start;
+}
+
+void LinePort::BeginOperation(const char* name) {
+    m_operation = name;
+    m_expect = Expect::Nothing;
+}
+
+void LinePort::TraceBytes(char direction, const uint8_t* bytes, unsigned count, const char* note) {
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
+    std::string line;
+    char head[32];
+    std::snprintf(head, sizeof head, "%8.3f %c ", ms, direction);
+    line = head;
+    for (unsigned i = 0; i < count; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
+        if (i > 0)
+            line += i % kBytesPerLine == 0 ? "\n           " : " ";
+        line += hex;
+    }
+    if (count == 0)
+        line += "--";
+    if (note != nullptr && *note != '\0')
+        line += std::string("  ") + note;
+    line += '\n';
+    std::fputs(line.c_str(), m_trace);
+}
+
+unsigned LinePort::Write(const void* data, unsigned count) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const Expect before = m_expect;
+    // Parameters and chunks may hold 57 AB themselves: only a write where a frame may come is one.
+    const bool isFrame = before != Expect::WriteChunk && before != Expect::Parameter &&
+                         count >= 3 && bytes[0] == ChipLink::kSync1 && bytes[1] == ChipLink::kSync2;
+    const char* note = nullptr;
+    if (isFrame) {
+        const uint8_t code = bytes[2];
+        note = m_operation != nullptr ? m_operation : CommandName(code);
+        m_operation = nullptr;
+        switch (code) {
+        case ChipLink::kReadData:
+            m_expect = Expect::ReadLength;
+            break;
+        case ChipLink::kRequestWriteData:
+            m_expect = Expect::WriteLength;
+            break;
+        case ChipLink::kByteWriteNext:
+            break; // its completion acknowledges the chunk
+        case ChipLink::kSetFileName:
+        case ChipLink::kSetOffset:
+        case ChipLink::kByteRead:
+        case ChipLink::kByteWrite:
+            m_expect = count == 3 ? Expect::Parameter : Expect::Nothing;
+            break;
+        default:
+            m_expect = Expect::Nothing;
+            break;
+        }
+    } else if (before == Expect::Parameter) {
+        m_expect = Expect::Nothing;
+    }
+    if (m_trace != nullptr)
+        TraceBytes('>', bytes, count, note);
+    const unsigned written = CSerialPort::Write(data, count);
+    if (before == Expect::WriteChunk) {
+        m_chunk = written;
+        m_expect = Expect::WriteAck;
+    }
+    return written;
+}
+
+unsigned LinePort::Read(void* data, unsigned count) {
+    const unsigned got = CSerialPort::Read(data, count);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (m_trace != nullptr) {
+        char note[64] = "";
+        if (got < count)
+            std::snprintf(note, sizeof note, "(%u of %u bytes: time-out)", got, count);
+        TraceBytes('<', bytes, got, note);
+    }
+    switch (m_expect) {
+    case Expect::ReadLength:
+        m_chunk = got == 1 ? bytes[0] : 0;
+        m_expect = m_chunk > 0 ? Expect::ReadChunk : Expect::Nothing;
+        break;
+    case Expect::ReadChunk:
+        m_expect = Expect::Nothing;
+        if (got > 0 && onData)
+            onData(got);
+        break;
+    case Expect::WriteLength:
+        m_expect = got == 1 ? Expect::WriteChunk : Expect::Nothing;
+        break;
+    case Expect::WriteAck:
+        m_expect = Expect::Nothing;
+        if (got == 1 && onData)
+            onData(m_chunk);
+        break;
+    default:
+        break;
+    }
+    return got;
+}

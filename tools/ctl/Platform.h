@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// What xq520ctl needs from the operating system beyond standard C++: Ctrl+C, the terminal, and
+// putting a finished file in place. One implementation file per system.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace Platform {
+
+// From now on the first Ctrl+C only raises the flag that Interrupted() reads, so a transfer can
+// stop between pieces and close the chip's file; a second one ends the program at once.
+void CatchInterrupt();
+bool Interrupted();
+
+// Whether standard error is a terminal, and its width in columns (80 when unknown).
+bool StderrIsTerminal();
+int TerminalColumns();
+
+// What to do about a port failure with this error code (errno here, GetLastError() on Windows),
+// as a sentence in parentheses; empty when there is nothing known to do.
+std::string PortRemedy(int errorCode);
+
+// Creates a new, empty file in the folder of path, named after it, for writing in binary mode.
+// Returns it with its name in tempPath, or nullptr with the system's text in error.
+std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std::string& error);
+
+// Gives the file temp the name path. Without replace an existing path is never replaced, even one
+// that appeared since it was last checked. Returns false with the system's text in error.
+bool MoveIntoPlace(const std::string& temp, const std::string& path, bool replace,
+                   std::string& error);
+
+} // namespace Platform

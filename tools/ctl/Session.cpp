@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: MIT
+// Opening the port, the guarded calls, and the single-exchange commands.
+#include "Session.h"
+
+#include "ChipLink.h"
+#include "Platform.h"
+#include "Text.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace Ctl {
+
+namespace {
+
+constexpr uint8_t kSuccess = 0x14;
+constexpr uint8_t kDiskNotReady = 0x82;
+constexpr uint8_t kModeAccepted = 0x51;
+
+std::string Hex(uint8_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02x", value);
+    return text;
+}
+
+std::string Utf8Text(const CSerialException& e) {
+    return e.what();
+}
+
+} // namespace
+
+std::string StatusText(uint8_t status) {
+    const char* meaning = nullptr;
+    switch (status) {
+    case 0x14:
+        meaning = "success";
+        break;
+    case 0x1D:
+        meaning = "read data ready";
+        break;
+    case 0x1E:
+        meaning = "write data wanted";
+        break;
+    case 0x41:
+        meaning = "name refused";
+        break;
+    case 0x42:
+        meaning = "file not found";
+        break;
+    case 0x82:
+        meaning = "disk not ready or absent";
+        break;
+    case 0xB4:
+        meaning = "no file open";
+        break;
+    default:
+        break;
+    }
+    return meaning != nullptr ? Hex(status) + " (" + meaning + ")" : Hex(status);
+}
+
+Session::Session(const Options& options, LinePort::Clock::time_point start) : m_options(options) {
+    if (options.trace)
+        m_port.TraceTo(stderr, start);
+}
+
+bool Session::ResolvePort(const std::string& given, int& comNumber, std::string& device,
+                          std::string& error) {
+    std::string port = given;
+    if (port.empty()) {
+        const char* fromEnvironment = std::getenv("XQ520_PORT");
+        port = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "COM1";
+    }
+    comNumber = 0;
+    device.clear();
+    if (port.find('/') != std::string::npos) {
+        device = port;
+        return true;
+    }
+    std::string digits = port;
+    if (digits.size() > 3 && (digits.compare(0, 3, "COM") == 0 || digits.compare(0, 3, "com") == 0))
+        digits = digits.substr(3);
+    const bool allDigits = !digits.empty() && digits.size() <= 3 &&
+                           digits.find_first_not_of("0123456789") == std::string::npos;
+    if (allDigits && std::atoi(digits.c_str()) >= 1) {
+        comNumber = std::atoi(digits.c_str());
+        return true;
+    }
+    error = "the port must be COMn, n or a device path such as /dev/ttyUSB0, not '" + port + "'";
+    return false;
+}
+
+void Session::SerialFailure(Outcome& outcome, int error, const std::string& text) {
+    // A denied open already names its remedy (the group to join) in the serial layer's text.
+    const std::string remedy = Platform::PortRemedy(error);
+    outcome.Fail(kExitPort, "serial", remedy.empty() ? text : text + " " + remedy);
+}
+
+bool Session::EnsureOpen(Outcome& outcome) {
+    if (m_port.IsOpen())
+        return true;
+    int com = 0;
+    std::string device, error;
+    if (!ResolvePort(m_options.port, com, device, error)) {
+        outcome.Fail(kExitUsage, "usage", error);
+        return false;
+    }
+    try {
+        if (com > 0)
+            m_port.Open(com);
+        else
+            m_port.OpenDevice(device);
+        ChipLink::SetChipTimeouts(m_port);
+    } catch (const CSerialException& e) {
+        m_port.Close();
+        const std::string name = com > 0 ? "COM" + std::to_string(com) : device;
+        SerialFailure(outcome, e.GetErrorCode(), "cannot open " + name + ": " + Utf8Text(e));
+        return false;
+    }
+    m_device = com > 0 ? "COM" + std::to_string(com) + " (" + m_port.DevicePath() + ")" : device;
+    return true;
+}
+
+void Session::Timeout(Outcome& outcome) {
+    outcome.Fail(kExitTimeout, "timeout",
+                 outcome.subject +
+                     ": the chip did not answer in time (check the cable, the "
+                     "chip's power, and that " +
+                     m_device + " is the chip's port)");
+}
+
+bool Session::Expect(Outcome& outcome, uint8_t status, uint8_t success) {
+    if (status == success)
+        return true;
+    outcome.Fail(kExitStatus, "status",
+                 outcome.subject + ": the chip answered " + StatusText(status));
+    return false;
+}
+
+Outcome Session::Execute(const Request& r) {
+    Outcome outcome;
+    outcome.command = r.command;
+    outcome.subject = r.shownName.empty() ? r.command : r.command + " " + r.shownName;
+    outcome.scriptLine = r.line;
+    if (!EnsureOpen(outcome))
+        return outcome;
+    if (r.command == "write")
+        Write(r, outcome);
+    else if (r.command == "read")
+        Read(r, outcome);
+    else if (r.command == "put")
+        Put(r, outcome);
+    else if (r.command == "get")
+        Get(r, outcome);
+    else
+        Exchange(r, outcome);
+    return outcome;
+}
+
+// The commands of one exchange each, named as the buttons of the same meaning.
+void Session::Exchange(const Request& r, Outcome& o) {
+    const std::string& c = r.command;
+    uint8_t byte = 0;
+    const auto run = [&](const char* operation, auto&& call) {
+        m_port.BeginOperation(operation);
+        return Guarded(o, call);
+    };
+    if (c == "version") {
+        if (!run("QueryVersion", [&](CSerialPort& p) { return ChipLink::QueryVersion(p, byte); }))
+            return;
+        o.line = "version " + Hex(byte) + " (" + std::to_string(byte) + ")";
+        o.Add("version", JsonNumber(byte));
+    } else if (c == "echo") {
+        if (!run("RunTestCommand",
+                 [&](CSerialPort& p) { return ChipLink::RunTestCommand(p, r.value, byte); }))
+            return;
+        const bool inverted = byte == static_cast<uint8_t>(~r.value);
+        o.line = "echo " + Hex(r.value) + " -> " + Hex(byte) + (inverted ? " ok" : " wrong");
+        o.Add("value", JsonNumber(r.value));
+        o.Add("reply", JsonNumber(byte));
+        if (!inverted)
+            o.Fail(kExitStatus, "status",
+                   "echo: the chip answered " + Hex(byte) + " to " + Hex(r.value) + ", not " +
+                       Hex(static_cast<uint8_t>(~r.value)) +
+                       " (check the line's speed and wiring)");
+    } else if (c == "mode") {
+        if (!run("SetChipMode",
+                 [&](CSerialPort& p) { return ChipLink::SetChipMode(p, r.value, byte); }))
+            return;
+        o.line = "mode " + Hex(r.value) + " -> " + Hex(byte);
+        o.Add("mode", JsonNumber(r.value));
+        o.Add("reply", JsonNumber(byte));
+        if (byte != kModeAccepted)
+            o.Fail(kExitStatus, "status",
+                   "mode: the chip refused mode " + Hex(r.value) + " (it answered " + Hex(byte) +
+                       "; 0x51 accepts)");
+    } else if (c == "int-status" || c == "disk-status") {
+        const bool interrupt = c == "int-status";
+        if (!run(interrupt ? "QueryIntStatus" : "QueryDiskConnection", [&](CSerialPort& p) {
+                return interrupt ? ChipLink::QueryIntStatus(p, byte)
+                                 : ChipLink::QueryDiskConnection(p, byte);
+            }))
+            return;
+        o.line = c + " " + Hex(byte);
+        o.Add("status", JsonNumber(byte));
+        // The interrupt status is an answer in itself; a disk that is not there is a failure.
+        if (!interrupt)
+            Expect(o, byte, kSuccess);
+    } else if (c == "disk-ready") {
+        if (!run("QueryDiskReady",
+                 [&](CSerialPort& p) { return ChipLink::QueryDiskReady(p, byte); }))
+            return;
+        o.line = "disk-ready " + Hex(byte);
+        o.Add("status", JsonNumber(byte));
+        if (byte == kDiskNotReady)
+            return; // an answer: no disk yet
+        if (!Expect(o, byte, kSuccess))
+            return;
+        std::wstring text;
+        if (!run("ReadDiskInfo", [&](CSerialPort& p) { return ChipLink::ReadDiskInfo(p, text); }))
+            return;
+        o.line += " " + WideToLocal(text);
+        o.Add("disk", JsonString(WideToUtf8(text)));
+    } else if (c == "create" || c == "open") {
+        const bool create = c == "create";
+        if (!run(create ? "CreateChipFile" : "OpenChipFile", [&](CSerialPort& p) {
+                return create ? ChipLink::CreateChipFile(p, r.chipName, byte)
+                              : ChipLink::OpenChipFile(p, r.chipName, byte);
+            }))
+            return;
+        o.line = c + " " + r.shownName + " " + Hex(byte);
+        o.Add("name", JsonString(r.nameUtf8));
+        o.Add("status", JsonNumber(byte));
+        Expect(o, byte, kSuccess);
+    } else if (c == "seek") {
+        if (!run("SetFileOffset",
+                 [&](CSerialPort& p) { return ChipLink::SetFileOffset(p, r.number, byte); }))
+            return;
+        o.line = "seek " + std::to_string(r.number) + " " + Hex(byte);
+        o.Add("offset", JsonNumber(r.number));
+        o.Add("status", JsonNumber(byte));
+        Expect(o, byte, kSuccess);
+    } else if (c == "close") {
+        if (!run("CloseChipFile", [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, byte); }))
+            return;
+        o.line = "close " + Hex(byte);
+        o.Add("status", JsonNumber(byte));
+        Expect(o, byte, kSuccess);
+    }
+}
+
+void Session::CloseAfterStop(Outcome& outcome) {
+    Outcome scratch;
+    scratch.command = outcome.command;
+    scratch.subject = outcome.subject;
+    uint8_t status = 0;
+    m_port.BeginOperation("CloseChipFile");
+    Guarded(scratch, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+}
+
+bool Session::ShowProgress() const {
+    // The trace writes on the same terminal; a bar redrawn through it would garble both.
+    return !m_options.quiet && !m_options.trace && Platform::StderrIsTerminal();
+}
+
+} // namespace Ctl

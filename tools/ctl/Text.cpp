@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+// Conversions between the locale's bytes, wide text and UTF-8.
+#include "Text.h"
+
+#include "FileName.h"
+
+#include <cwchar>
+
+namespace Ctl {
+
+namespace {
+
+// Decodes bytes; each invalid byte becomes U+FFFD and counts in bad.
+std::wstring Decode(const std::string& bytes, std::size_t& bad) {
+    std::wstring wide;
+    std::mbstate_t state{};
+    std::size_t at = 0;
+    bad = 0;
+    while (at < bytes.size()) {
+        wchar_t c = 0;
+        const std::size_t used = std::mbrtowc(&c, bytes.data() + at, bytes.size() - at, &state);
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) {
+            wide += L'\uFFFD';
+            ++bad;
+            state = std::mbstate_t{};
+            ++at;
+            continue;
+        }
+        wide += c;
+        at += used == 0 ? 1 : used;
+    }
+    return wide;
+}
+
+} // namespace
+
+bool LocalToWide(const std::string& bytes, std::wstring& wide) {
+    std::size_t bad = 0;
+    wide = Decode(bytes, bad);
+    return bad == 0;
+}
+
+std::string WideToUtf8(const std::wstring& wide) {
+    std::string out;
+    for (wchar_t wc : wide) {
+        auto c = static_cast<uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string WideToLocal(const std::wstring& wide) {
+    if (wide.empty())
+        return {};
+    const std::string local = WideToAnsi(wide);
+    // The window's conversion gives nothing when it cannot run at all; UTF-8 is still readable.
+    return local.empty() ? WideToUtf8(wide) : local;
+}
+
+std::string LocalToUtf8(const std::string& bytes) {
+    std::size_t bad = 0;
+    return WideToUtf8(Decode(bytes, bad));
+}
+
+} // namespace Ctl
