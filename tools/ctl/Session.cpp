@@ -73,7 +73,7 @@ bool Session::ResolvePort(const std::string& given, int& comNumber, std::string&
     }
     comNumber = 0;
     device.clear();
-    if (port.find('/') != std::string::npos) {
+    if (Platform::IsDevicePath(port)) {
         device = port;
         return true;
     }
