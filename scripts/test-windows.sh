@@ -32,8 +32,8 @@ rm -f build-win/xq520dbg-*-win64.zip build-win/xq520dbg-*-win64.exe
 ls build-win/xq520dbg-*-win64.exe >/dev/null
 python3 - build-win/xq520dbg-*-win64.zip <<'CHECK'
 import re, subprocess, sys, tempfile, zipfile
-# What a Windows user gets: the command line, the README, the licence and the Windows notes.
-want = ["bin/xq520ctl.exe", "README.md", "LICENSE", "docs/windows.md"]
+# What a Windows user gets: the command line, its manual, the README, the licence, the Windows notes.
+want = ["bin/xq520ctl.exe", "README.md", "LICENSE", "docs/windows.md", "docs/cli.md"]
 archive = zipfile.ZipFile(sys.argv[1])
 members = {n.split("/", 1)[1]: n for n in archive.namelist() if "/" in n}
 missing = [w for w in want if w not in members]
