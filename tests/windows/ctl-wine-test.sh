@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # xq520ctl.exe under Wine against the simulator, as a user runs it: put and get round trips
 # compared byte for byte with the local file and the disk folder, the port by \\.\COMn, the
-# version, and the exit status of a failing chip status. Run by wine-test.sh:
-#   wine-test.sh --com N --disk --opt --fast --shell -- ctl-wine-test.sh XQ520CTL.exe
+# version, the exit status of a failing chip status, and a port failure's text in the code page.
+# Run by wine-test.sh, in a locale whose ANSI code page is 936:
+#   wine-test.sh --com N --disk --opt --fast --locale zh_CN --shell -- ctl-wine-test.sh XQ520CTL.exe
 set -uo pipefail
 
 ctl=$1
@@ -74,6 +75,25 @@ if ctl 0 "--version" --version && grep -q '^xq520ctl [0-9]' out; then ok "--vers
 if ctl 1 "get of a missing file" --port "$port" get '\NOSUCH.BIN' nosuch.bin; then
     if [ ! -e nosuch.bin ] && grep -q '0x42' out; then ok "missing file: status 1, 0x42, no file"
     else bad "missing file: $(cat out); $(ls)"; fi
+fi
+
+# A port failure's text (Wine's, in Chinese here) in the console's code page like the rest of the
+# line, and as UTF-8 in JSON: the two forms must say the same. COM12 is not mapped.
+wine "$ctl" --port COM12 version 2>plain.txt
+wine "$ctl" --json --port COM12 version >json.txt
+python3 - plain.txt json.txt 2>why.txt <<'CHECK'
+import json, sys
+plain = open(sys.argv[1], "rb").read()
+message = json.loads(open(sys.argv[2], "rb").read().decode("utf-8"))["message"]
+try:
+    shown = plain.decode("gbk")
+except UnicodeDecodeError as e:
+    sys.exit(f"not code page 936: {e}")
+# A console program's text streams end their lines with CR LF.
+sys.exit(0 if shown == f"xq520ctl: {message}\r\n" else f"{shown!r} is not {message!r}")
+CHECK
+if [ $? -eq 0 ]; then ok "port failure text in code page 936 and in JSON"; else
+    bad "port failure text: $(cat why.txt)"
 fi
 
 echo "$passed passed, $failed failed"

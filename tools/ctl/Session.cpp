@@ -23,11 +23,11 @@ std::string Hex(uint8_t value) {
     return text;
 }
 
-std::string Utf8Text(const CSerialException& e) {
-    return e.what();
-}
-
 } // namespace
+
+std::string LocalText(const CSerialException& e) {
+    return WideToLocal(e.GetErrorMessage());
+}
 
 std::string StatusText(uint8_t status) {
     const char* meaning = nullptr;
@@ -114,7 +114,7 @@ bool Session::EnsureOpen(Outcome& outcome) {
     } catch (const CSerialException& e) {
         m_port.Close();
         const std::string name = com > 0 ? "COM" + std::to_string(com) : device;
-        SerialFailure(outcome, e.GetErrorCode(), "cannot open " + name + ": " + Utf8Text(e));
+        SerialFailure(outcome, e.GetErrorCode(), "cannot open " + name + ": " + LocalText(e));
         return false;
     }
     m_device = com > 0 ? "COM" + std::to_string(com) + " (" + m_port.DevicePath() + ")" : device;
