@@ -16,7 +16,7 @@ std::optional<std::wstring> CheckFileName(const std::wstring& name);
 bool ValidateFileName(CDlgWindow& window, const std::wstring& name);
 
 // text in the system's narrow character set: on Linux the current locale's LC_CTYPE, on Windows
-// the system's ANSI code page. Characters the set lacks become "?". The result's size is
+// the calling thread's ANSI code page. Characters the set lacks become "?". The result's size is
 // the byte count (no terminator). Empty when the conversion cannot run.
 std::string WideToAnsi(const std::wstring& text);
 // Linux only: the same into a named iconv character set ("GBK", "ASCII", ...).

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// WideToAnsi on Windows: the system's ANSI code page, converted with WideCharToMultiByte.
+// WideToAnsi on Windows: the calling thread's ANSI code page, converted with WideCharToMultiByte.
 #include "FileName.h"
 
 #ifndef NOMINMAX
@@ -16,12 +16,13 @@ std::string WideToAnsi(const std::wstring& text) {
     if (text.empty() || text.size() > INT_MAX / 4)
         return {};
     const int n = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), n, nullptr, 0, nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), n, nullptr, 0, nullptr, nullptr);
     if (length <= 0)
         return {};
     std::string out(static_cast<std::size_t>(length), '\0');
-    if (WideCharToMultiByte(CP_ACP, 0, text.data(), n, out.data(), length, nullptr, nullptr) !=
-        length)
+    if (WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), n, out.data(), length, nullptr,
+                            nullptr) != length)
         return {};
     return out;
 }
