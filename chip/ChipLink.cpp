@@ -3,10 +3,10 @@
 #include "ChipLink.h"
 
 #include "Frame.h"
+#include "NarrowText.h"
 
 #include <algorithm>
 #include <array>
-#include <cwchar>
 #include <string>
 
 namespace ChipLink {
@@ -24,32 +24,6 @@ constexpr Field kVendor{8, 8};
 constexpr Field kProduct{16, 16};
 constexpr Field kRevision{32, 4};
 
-// Bytes in the locale's character set (LC_CTYPE) to wide text. The block comes from a device, so a
-// byte that is not valid there becomes U+FFFD and the rest of the field still comes through.
-std::wstring LocaleToWide(const uint8_t* bytes, std::size_t count) {
-    std::wstring text;
-    std::mbstate_t state{};
-    std::size_t at = 0;
-    while (at < count) {
-        wchar_t wide = 0;
-        const std::size_t used =
-            std::mbrtowc(&wide, reinterpret_cast<const char*>(bytes + at), count - at, &state);
-        if (used == static_cast<std::size_t>(-2)) { // the field ends inside a character
-            text += L'\uFFFD';
-            break;
-        }
-        if (used == static_cast<std::size_t>(-1)) {
-            text += L'\uFFFD';
-            state = std::mbstate_t{};
-            ++at;
-            continue;
-        }
-        text += wide;
-        at += std::max<std::size_t>(used, 1); // fields hold no zero byte, but never stand still
-    }
-    return text;
-}
-
 // A field ends at its last byte, at its first zero byte, or where the block ends: a block shorter
 // than 36 bytes gives the part of the field that came.
 std::wstring FieldText(const uint8_t* block, std::size_t length, Field field) {
@@ -57,7 +31,7 @@ std::wstring FieldText(const uint8_t* block, std::size_t length, Field field) {
         return {};
     const uint8_t* first = block + field.begin;
     const uint8_t* last = first + std::min(field.size, length - field.begin);
-    return LocaleToWide(first, static_cast<std::size_t>(std::find(first, last, 0) - first));
+    return NarrowToWide(first, static_cast<std::size_t>(std::find(first, last, 0) - first));
 }
 
 // SetFileName with name, then the command that uses the name; nothing is read in between.

@@ -15,8 +15,9 @@ std::optional<std::wstring> CheckFileName(const std::wstring& name);
 // CheckFileName, logging the failing test's message as a stamped line in the window's log.
 bool ValidateFileName(CDlgWindow& window, const std::wstring& name);
 
-// text in the character set of the current locale's LC_CTYPE; characters the set lacks become
-// "?". The result's size is the byte count (no terminator). Empty when the conversion cannot run.
+// text in the system's narrow character set: on Linux the current locale's LC_CTYPE, on Windows
+// the calling thread's ANSI code page. Characters the set lacks become "?". The result's size is
+// the byte count (no terminator). Empty when the conversion cannot run.
 std::string WideToAnsi(const std::wstring& text);
-// The same into a named iconv character set ("GBK", "ASCII", ...).
+// Linux only: the same into a named iconv character set ("GBK", "ASCII", ...).
 std::string WideToAnsi(const std::wstring& text, const char* charset);

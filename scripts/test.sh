@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, then builds and runs every test twice: in the normal build (warnings
 # as errors, with short runs of the fuzz targets) and in the AddressSanitizer +
-# UndefinedBehaviorSanitizer build. Ends with the list of tests that were skipped, and why.
+# UndefinedBehaviorSanitizer build; then the Windows cross-build and its tests under Wine. Ends with
+# the list of tests that were skipped, and why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -40,3 +41,5 @@ echo "== normal build"
 run build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXQ520_FUZZ_REQUIRED=ON
 echo "== sanitizer build (ASan + UBSan)"
 run build-asan -DCMAKE_BUILD_TYPE=Debug -DXQ520_SANITIZE=ON -DXQ520_BENCH=OFF
+echo "== Windows build (mingw-w64), its tests under Wine and its zip"
+scripts/test-windows.sh build

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// CSerialException: an errno and the system's text for it.
+// CSerialException: a system error code (errno, GetLastError()) and the system's text for it.
 #include "SerialPort.h"
 
 #include <cwchar>
@@ -9,8 +9,16 @@ namespace {
 std::string ToUtf8(const std::wstring& text) {
     std::string out;
     out.reserve(text.size());
-    for (const wchar_t wc : text) {
-        auto c = static_cast<uint32_t>(wc);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<uint32_t>(text[i]);
+        // Where wide text is UTF-16 (Windows), a surrogate pair is one character.
+        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+            const auto low = static_cast<uint32_t>(text[i + 1]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             c = 0xFFFD;
         if (c < 0x80) {

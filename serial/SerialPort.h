@@ -3,7 +3,8 @@
 //
 // A port is named by its COM number. On Linux, COMn is the device that the link
 // $XDG_CONFIG_HOME/xq520dbg/ports/COMn names (default ~/.config/xq520dbg/ports/COMn), and
-// /dev/ttyS<n-1> where there is no such link (see PortMap.h).
+// /dev/ttyS<n-1> where there is no such link (see PortMap.h). On Windows it is the device \\.\COMn,
+// every code is GetLastError()'s, and an open failure carries the system's text alone.
 //
 // Read time-outs keep their Windows meaning, because the chip protocol is written against it:
 // a Read of k bytes returns when all k have come; or with fewer when more than
@@ -90,7 +91,7 @@ public:
 private:
     void RequireOpen() const;
 
-    int m_fd = -1;
+    int m_fd = -1; // a descriptor on Linux; on Windows the handle as HandleToLong gives it
     COMMTIMEOUTS m_timeouts;
     std::string m_devicePath;
 };

@@ -31,7 +31,7 @@ private slots:
     void paneShowsTheDumpInColumns() {
         const QString uneven = QStringLiteral("WenQuanYi Zen Hei Mono");
         if (!QFontDatabase::hasFamily(uneven))
-            QSKIP("needs the face WenQuanYi Zen Hei Mono (scripts/deps.sh installs it)");
+            QFAIL("needs the face WenQuanYi Zen Hei Mono (scripts/deps.sh installs it)");
         QWidget window;
         window.setFont(QFont(uneven, 9));
         QVERIFY2(!HasUniformDumpWidths(window.font()), "the uneven face has become even");
@@ -46,7 +46,7 @@ private slots:
         const QString uneven = QStringLiteral("WenQuanYi Zen Hei Mono");
         const QString even = QStringLiteral("DejaVu Sans Mono");
         if (!QFontDatabase::hasFamily(uneven) || !QFontDatabase::hasFamily(even))
-            QSKIP("needs the faces WenQuanYi Zen Hei Mono and DejaVu Sans Mono (scripts/deps.sh)");
+            QFAIL("needs the faces WenQuanYi Zen Hei Mono and DejaVu Sans Mono (scripts/deps.sh)");
         const QFont base(uneven, 9);
         QCOMPARE(ChooseLogFont(base, {QStringLiteral("No Such Face"), uneven, even}).family(),
                  even);

@@ -37,13 +37,16 @@ Commands (one exchange each):
   read COUNT --out FILE   ... into FILE instead
   close                 closes the file
 Whole files:
-  put LOCAL [NAME]      copies LOCAL to the chip (NAME: LOCAL's name as \NAME.EXT in capitals);
-                        --verify reads it back and compares
-  get NAME [LOCAL]      copies a file from the chip (LOCAL: NAME's name here); never leaves a part
-                        of a file under LOCAL's name; --force replaces an existing LOCAL
-  run FILE|-            runs the commands of FILE (- for standard input), one a line, # comments,
-                        over one opening of the port; stops at the first failing line unless
-                        --keep-going
+  put LOCAL [NAME] [--verify]
+                        copies LOCAL to the chip (NAME: LOCAL's name as \NAME.EXT in capitals);
+                        with --verify, reads it back and compares
+  get NAME [LOCAL] [--force]
+                        copies a file from the chip (LOCAL: NAME's name here); never leaves a part
+                        of a file under LOCAL's name; with --force, replaces an existing LOCAL
+  run FILE|- [--keep-going]
+                        runs the commands of FILE (- for standard input), one a line, # comments,
+                        over one opening of the port; stops at the first failing line, or with
+                        the option --keep-going carries on
 
 Options:
   -p, --port PORT   COMn, n, or a device path (/dev/ttyUSB0, /dev/serial/by-id/...);

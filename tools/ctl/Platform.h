@@ -8,6 +8,10 @@
 
 namespace Platform {
 
+// Whether the --port value names a device by its path (/dev/ttyUSB0 here, \\.\COM12 on Windows)
+// rather than by a COM number.
+bool IsDevicePath(const std::string& port);
+
 // From now on the first Ctrl+C only raises the flag that Interrupted() reads, so a transfer can
 // stop between pieces and close the chip's file; a second one ends the program at once.
 void CatchInterrupt();

@@ -27,6 +27,10 @@ std::string SystemText(int error) {
 
 } // namespace
 
+bool IsDevicePath(const std::string& port) {
+    return port.find('/') != std::string::npos;
+}
+
 void CatchInterrupt() {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;

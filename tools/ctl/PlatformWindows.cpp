@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Platform on Windows: the console's Ctrl+C handler and size, exclusive creation, MoveFileEx.
+// Platform on Windows: the console's Ctrl+C handler, mode and size, exclusive creation,
+// MoveFileExW. Paths arrive as the ANSI code page's bytes, as the C library's fopen reads them too.
 #include "Platform.h"
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <atomic>
@@ -9,7 +14,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 
 namespace Platform {
 
@@ -38,7 +42,29 @@ std::string SystemText(DWORD error) {
     return result;
 }
 
+// The ANSI code page's bytes as UTF-16 for the wide file functions; false when they are not valid.
+bool Widen(const std::string& bytes, std::wstring& wide) {
+    wide.clear();
+    if (bytes.empty())
+        return true;
+    if (bytes.size() > 32767)
+        return false;
+    const int n = static_cast<int>(bytes.size());
+    const int length =
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), n, nullptr, 0);
+    if (length <= 0)
+        return false;
+    wide.resize(static_cast<std::size_t>(length));
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), n, wide.data(),
+                               length) == length;
+}
+
 } // namespace
+
+bool IsDevicePath(const std::string& port) {
+    // \\.\COM12 as Windows names it; a path with / reaches the serial layer too, which refuses it.
+    return port.find('\\') != std::string::npos || port.find('/') != std::string::npos;
+}
 
 void CatchInterrupt() {
     SetConsoleCtrlHandler(OnControl, TRUE);
@@ -49,8 +75,14 @@ bool Interrupted() {
 }
 
 bool StderrIsTerminal() {
+    // The bar redraws itself with an escape sequence: a console that cannot take one (before
+    // Windows 10) gets no bar rather than stray characters, as a pipe or a file gets none.
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+    if (err == INVALID_HANDLE_VALUE || err == nullptr || !GetConsoleMode(err, &mode))
+        return false;
+    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+           SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 int TerminalColumns() {
@@ -80,19 +112,30 @@ std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std:
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::string name = path + ".xq520ctl-" + std::to_string(GetCurrentProcessId()) + "-" +
                                  std::to_string(attempt);
-        const int fd =
-            _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            error = std::string(std::strerror(errno)) + ": " + name;
+        std::wstring wide;
+        if (!Widen(name, wide)) {
+            error = SystemText(ERROR_NO_UNICODE_TRANSLATION) + ": " + name;
             return nullptr;
         }
-        std::FILE* file = _fdopen(fd, "wb");
+        // CREATE_NEW: a file that is there already, ours or anyone's, is never opened.
+        const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
+                continue;
+            error = SystemText(code) + ": " + name;
+            return nullptr;
+        }
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+        std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
         if (file == nullptr) {
             error = std::string(std::strerror(errno)) + ": " + name;
-            _close(fd);
-            std::remove(name.c_str());
+            if (fd >= 0)
+                _close(fd);
+            else
+                CloseHandle(handle);
+            DeleteFileW(wide.c_str());
             return nullptr;
         }
         tempPath = name;
@@ -104,8 +147,15 @@ std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std:
 
 bool MoveIntoPlace(const std::string& temp, const std::string& path, bool replace,
                    std::string& error) {
-    // Without MOVEFILE_REPLACE_EXISTING an existing path is never replaced.
-    if (MoveFileExA(temp.c_str(), path.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0))
+    std::wstring from, to;
+    if (!Widen(temp, from) || !Widen(path, to)) {
+        error = SystemText(ERROR_NO_UNICODE_TRANSLATION) + ": " + path;
+        return false;
+    }
+    // Without MOVEFILE_REPLACE_EXISTING an existing path is never replaced, even one that
+    // appeared a moment ago; the move is on the disk when it returns.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (MoveFileExW(from.c_str(), to.c_str(), flags))
         return true;
     error = SystemText(GetLastError()) + ": " + path;
     return false;

@@ -2,6 +2,8 @@
 // Text and JSON forms of an outcome.
 #include "Report.h"
 
+#include "Text.h"
+
 #include <cstdio>
 
 namespace Ctl {
@@ -38,7 +40,7 @@ void Print(const Outcome& outcome, bool json, std::FILE* out, std::FILE* err) {
             object += "," + JsonString(f.name) + ":" + f.value;
         if (!outcome.Ok())
             object += ",\"error\":" + JsonString(outcome.error) +
-                      ",\"message\":" + JsonString(outcome.message);
+                      ",\"message\":" + JsonString(LocalToUtf8(outcome.message));
         object += "}\n";
         std::fputs(object.c_str(), out);
         std::fflush(out);

@@ -23,11 +23,11 @@ std::string Hex(uint8_t value) {
     return text;
 }
 
-std::string Utf8Text(const CSerialException& e) {
-    return e.what();
-}
-
 } // namespace
+
+std::string LocalText(const CSerialException& e) {
+    return WideToLocal(e.GetErrorMessage());
+}
 
 std::string StatusText(uint8_t status) {
     const char* meaning = nullptr;
@@ -73,7 +73,7 @@ bool Session::ResolvePort(const std::string& given, int& comNumber, std::string&
     }
     comNumber = 0;
     device.clear();
-    if (port.find('/') != std::string::npos) {
+    if (Platform::IsDevicePath(port)) {
         device = port;
         return true;
     }
@@ -114,7 +114,7 @@ bool Session::EnsureOpen(Outcome& outcome) {
     } catch (const CSerialException& e) {
         m_port.Close();
         const std::string name = com > 0 ? "COM" + std::to_string(com) : device;
-        SerialFailure(outcome, e.GetErrorCode(), "cannot open " + name + ": " + Utf8Text(e));
+        SerialFailure(outcome, e.GetErrorCode(), "cannot open " + name + ": " + LocalText(e));
         return false;
     }
     m_device = com > 0 ? "COM" + std::to_string(com) + " (" + m_port.DevicePath() + ")" : device;

@@ -70,13 +70,17 @@ private:
     std::string m_device; // for messages
 };
 
+// The system's text of a port failure in the locale's bytes, as the rest of a message is (the
+// exception's own what() is UTF-8, which a console on another code page shows garbled).
+std::string LocalText(const CSerialException& e);
+
 template <class Call> bool Session::Guarded(Outcome& outcome, Call&& call) {
     bool done = false;
     try {
         done = call(static_cast<CSerialPort&>(m_port));
     } catch (const CSerialException& e) {
         SerialFailure(outcome, e.GetErrorCode(),
-                      outcome.subject + ": port " + m_device + ": " + e.what());
+                      outcome.subject + ": port " + m_device + ": " + LocalText(e));
         return false;
     }
     if (!done) {

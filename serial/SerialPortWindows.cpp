@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+// CSerialPort on the Windows communications functions: \\.\COMn, 9600 8N1, native time-outs.
+#include "WindowsApi.h"
+
+#include "SerialPort.h"
+
+namespace {
+
+static_assert(PURGE_TXCLEAR == kWin32PurgeTxClear && PURGE_RXCLEAR == kWin32PurgeRxClear,
+              "our purge flags are the system's");
+
+// The system's text for a code, without its trailing line break; a code without text still says
+// which one it was.
+std::wstring SystemText(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    std::wstring text = length != 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
+    if (buffer != nullptr)
+        LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
+        text.pop_back();
+    if (text.empty())
+        text = L"System error " + std::to_wstring(error);
+    return text;
+}
+
+[[noreturn]] void Raise(DWORD error) {
+    throw CSerialException(static_cast<int>(error), SystemText(error));
+}
+
+[[noreturn]] void RaiseLast() {
+    Raise(GetLastError());
+}
+
+HANDLE ToHandle(int fd) {
+    return LongToHandle(fd);
+}
+
+// "COMn" or "\\.\COMn" (any case, n from 1) as the path to open; nothing for any other name, so
+// that no other kind of device is ever opened for writing.
+bool ComPath(const std::string& device, std::wstring& path) {
+    const std::string prefix = "\\\\.\\";
+    const std::string name = device.rfind(prefix, 0) == 0 ? device.substr(prefix.size()) : device;
+    if (name.size() < 4 || name.size() > 6 || name[3] == '0')
+        return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if ((name[i] & ~0x20) != "COM"[i])
+            return false;
+    for (std::size_t i = 3; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    // The form that reaches COM10 and above too.
+    path = L"\\\\.\\COM" + std::wstring(name.begin() + 3, name.end());
+    return true;
+}
+
+// Opens path exclusively and sets the line up; the handle, or CSerialException with the code of
+// the call that failed (nothing left open then).
+HANDLE OpenPort(const std::wstring& path) {
+    // No sharing: a port another program holds fails with ERROR_ACCESS_DENIED.
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        RaiseLast();
+    auto fail = [&] {
+        const DWORD error = GetLastError();
+        CloseHandle(handle);
+        Raise(error);
+    };
+
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(handle, &dcb))
+        fail();
+    dcb.BaudRate = CBR_9600;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fParity = FALSE;
+    // Flow control off; DTR and RTS control stay as the port had them.
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    if (!SetCommState(handle, &dcb))
+        fail();
+
+    // All zero, as on Linux: no time-outs left over from the port's last user.
+    WIN32_COMMTIMEOUTS none{};
+    if (!SetCommTimeouts(handle, &none))
+        fail();
+    return handle;
+}
+
+} // namespace
+
+CSerialPort::~CSerialPort() {
+    CSerialPort::Close();
+}
+
+void CSerialPort::Open(int portNumber) {
+    Close();
+    m_devicePath = "\\\\.\\COM" + std::to_string(portNumber);
+    const std::wstring path = L"\\\\.\\COM" + std::to_wstring(portNumber);
+    // Handles fit in 32 bits by the system's own guarantee (HandleToLong / LongToHandle).
+    m_fd = HandleToLong(OpenPort(path));
+    m_timeouts = COMMTIMEOUTS{};
+}
+
+void CSerialPort::OpenDevice(const std::string& device) {
+    Close();
+    m_devicePath = device;
+    std::wstring path;
+    if (!ComPath(device, path))
+        Raise(ERROR_INVALID_NAME);
+    m_fd = HandleToLong(OpenPort(path));
+    m_timeouts = COMMTIMEOUTS{};
+}
+
+bool CSerialPort::IsOpen() const {
+    return m_fd != -1;
+}
+
+void CSerialPort::Close() {
+    if (m_fd == -1)
+        return;
+    CloseHandle(ToHandle(m_fd));
+    m_fd = -1;
+}
+
+void CSerialPort::RequireOpen() const {
+    if (m_fd == -1)
+        Raise(ERROR_INVALID_HANDLE);
+}
+
+void CSerialPort::GetTimeouts(COMMTIMEOUTS& t) {
+    RequireOpen();
+    WIN32_COMMTIMEOUTS native{};
+    if (!GetCommTimeouts(ToHandle(m_fd), &native))
+        RaiseLast();
+    t.ReadIntervalTimeout = native.ReadIntervalTimeout;
+    t.ReadTotalTimeoutMultiplier = native.ReadTotalTimeoutMultiplier;
+    t.ReadTotalTimeoutConstant = native.ReadTotalTimeoutConstant;
+    t.WriteTotalTimeoutMultiplier = native.WriteTotalTimeoutMultiplier;
+    t.WriteTotalTimeoutConstant = native.WriteTotalTimeoutConstant;
+}
+
+void CSerialPort::SetTimeouts(const COMMTIMEOUTS& t) {
+    RequireOpen();
+    WIN32_COMMTIMEOUTS native{};
+    native.ReadIntervalTimeout = t.ReadIntervalTimeout;
+    native.ReadTotalTimeoutMultiplier = t.ReadTotalTimeoutMultiplier;
+    native.ReadTotalTimeoutConstant = t.ReadTotalTimeoutConstant;
+    native.WriteTotalTimeoutMultiplier = t.WriteTotalTimeoutMultiplier;
+    native.WriteTotalTimeoutConstant = t.WriteTotalTimeoutConstant;
+    if (!SetCommTimeouts(ToHandle(m_fd), &native))
+        RaiseLast();
+    m_timeouts = t;
+}
+
+void CSerialPort::Purge(unsigned flags) {
+    RequireOpen();
+    // Two requests, output first, so that a reply to what was still going out cannot slip in.
+    if ((flags & PURGE_TXCLEAR) && !PurgeComm(ToHandle(m_fd), kWin32PurgeTxClear))
+        RaiseLast();
+    if ((flags & PURGE_RXCLEAR) && !PurgeComm(ToHandle(m_fd), kWin32PurgeRxClear))
+        RaiseLast();
+}
+
+unsigned CSerialPort::Write(const void* data, unsigned count) {
+    RequireOpen();
+    // A synchronous write moves every byte unless the write time-outs run out first.
+    DWORD moved = 0;
+    if (count != 0 && !WriteFile(ToHandle(m_fd), data, count, &moved, nullptr))
+        RaiseLast();
+    return moved;
+}
+
+unsigned CSerialPort::Read(void* data, unsigned count) {
+    RequireOpen();
+    if (count == 0)
+        return 0;
+    DWORD got = 0;
+    if (!ReadFile(ToHandle(m_fd), data, count, &got, nullptr))
+        RaiseLast();
+    return got;
+}

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// The code-page conversions on Windows, under Wine in a zh_CN locale (ANSI code page 936):
+// WideToAnsi for the chip's names and data, and the disk text from the chip's bytes.
+#include "WindowsApi.h"
+
+#include "ChipLink.h"
+#include "FileName.h"
+
+#include "../chip/ScriptedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    char cell[4];
+    for (unsigned char b : bytes) {
+        std::snprintf(cell, sizeof cell, "%02X ", b);
+        out += cell;
+    }
+    return out;
+}
+
+class CodePage936 : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(GetACP(), 936u) << "run through wine-test.sh --locale zh_CN";
+    }
+};
+
+TEST_F(CodePage936, WideToAnsiGivesTheCodePagesBytes) {
+    const struct {
+        const char* label;
+        std::wstring text;
+        std::string want;
+    } cases[] = {
+        {"chinese", L"中文", "\xD6\xD0\xCE\xC4"},    {"file name", L"\\中.TXT", "\\\xD6\xD0.TXT"},
+        {"ascii", L"\\ABC.TXT", "\\ABC.TXT"},        {"line break", L"A\r\nB", "A\r\nB"},
+        {"thai the page lacks", L"a\u0E01b", "a?b"}, {"empty", L"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Hex(WideToAnsi(c.text)), Hex(c.want)) << c.label;
+}
+
+TEST_F(CodePage936, DiskTextDecodedFromTheCodePage) {
+    const std::string block =
+        std::string(8, '\x7F') + "\xD6\xD0\xCE\xC4    " + "VIRTUAL DISK    " + "1.00";
+    std::vector<int> script{static_cast<int>(block.size())};
+    for (unsigned char c : block)
+        script.push_back(c);
+    ScriptedPort port;
+    port.Chip(script);
+    std::wstring text;
+    ASSERT_TRUE(ChipLink::ReadDiskInfo(port, text));
+    EXPECT_EQ(text, L"中文     VIRTUAL DISK     1.00");
+}
+
+} // namespace

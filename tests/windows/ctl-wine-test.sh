@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# xq520ctl.exe under Wine against the simulator, as a user runs it: put and get round trips
+# compared byte for byte with the local file and the disk folder, the port by \\.\COMn, the
+# version, the exit status of a failing chip status, and a port failure's text in the code page.
+# Run by wine-test.sh, in a locale whose ANSI code page is 936:
+#   wine-test.sh --com N --disk --opt --fast --locale zh_CN --shell -- ctl-wine-test.sh XQ520CTL.exe
+set -uo pipefail
+
+ctl=$1
+port=COM$XQ520_COM
+disk=$XQ520_DISK_PATH
+work=$(mktemp -d "${TMPDIR:-/tmp}/xq520-ctltest.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+passed=0 failed=0
+ok() {
+    echo "ok: $1"
+    passed=$((passed + 1))
+}
+bad() {
+    echo "FAILED: $1"
+    failed=$((failed + 1))
+}
+# ctl EXPECTED-STATUS WHAT ARGS...: runs xq520ctl.exe; its output is in $work/out.
+ctl() {
+    local want=$1 what=$2
+    shift 2
+    wine "$ctl" "$@" >out 2>&1
+    local got=$?
+    if [ "$got" -eq "$want" ]; then
+        return 0
+    fi
+    bad "$what: exit $got, expected $want; output: $(cat out)"
+    return 1
+}
+
+# A few sizes around the chip's 255-byte chunks and the copy's pieces, 0 included.
+for size in 0 255 4097 70000; do
+    name=s$size.bin
+    head -c "$size" /dev/urandom >"$name"
+    ctl 0 "put $name" --port "$port" put "$name" || continue
+    if cmp -s "$name" "$disk/S$size.BIN"; then ok "put $name reaches the disk whole"; else
+        bad "put $name: the disk's S$size.BIN differs from it"
+    fi
+    # A copy on the disk that only the chip knows: get must bring these bytes, not the put's.
+    head -c "$size" /dev/urandom >"$disk/G$size.BIN"
+    mkdir -p back
+    ctl 0 "get G$size.BIN" --port "$port" get "\\G$size.BIN" "back\\g$size.bin" || continue
+    if cmp -s "$disk/G$size.BIN" "back/g$size.bin"; then ok "get G$size.BIN arrives whole"; else
+        bad "get G$size.BIN: back/g$size.bin differs from the disk's file"
+    fi
+done
+
+# --force replaces a file that is there, and nothing of the copy is left under another name.
+printf 'old' >old.bin
+if ctl 0 "get --force" --port "$port" get '\G255.BIN' old.bin --force; then
+    if cmp -s "$disk/G255.BIN" old.bin; then ok "get --force replaces the local file"; else
+        bad "get --force: old.bin is not the chip's file"
+    fi
+fi
+leftovers=$(find . -name '*.xq520ctl-*')
+if [ -z "$leftovers" ]; then ok "no temporary files left"; else bad "left behind: $leftovers"; fi
+
+# The port as Windows names the device.
+if ctl 0 "version by \\\\.\\$port" --port "\\\\.\\$port" version; then
+    if grep -q '^version 0x' out; then ok "version through \\\\.\\$port"; else
+        bad "version: $(cat out)"
+    fi
+fi
+if ctl 0 "--version" --version && grep -q '^xq520ctl [0-9]' out; then ok "--version"; fi
+
+# A failing chip status ends with status 1 and writes nothing here.
+if ctl 1 "get of a missing file" --port "$port" get '\NOSUCH.BIN' nosuch.bin; then
+    if [ ! -e nosuch.bin ] && grep -q '0x42' out; then ok "missing file: status 1, 0x42, no file"
+    else bad "missing file: $(cat out); $(ls)"; fi
+fi
+
+# A port failure's text (Wine's, in Chinese here) in the console's code page like the rest of the
+# line, and as UTF-8 in JSON: the two forms must say the same. COM12 is not mapped.
+wine "$ctl" --port COM12 version 2>plain.txt
+wine "$ctl" --json --port COM12 version >json.txt
+python3 - plain.txt json.txt 2>why.txt <<'CHECK'
+import json, sys
+plain = open(sys.argv[1], "rb").read()
+message = json.loads(open(sys.argv[2], "rb").read().decode("utf-8"))["message"]
+try:
+    shown = plain.decode("gbk")
+except UnicodeDecodeError as e:
+    sys.exit(f"not code page 936: {e}")
+# A console program's text streams end their lines with CR LF.
+sys.exit(0 if shown == f"xq520ctl: {message}\r\n" else f"{shown!r} is not {message!r}")
+CHECK
+if [ $? -eq 0 ]; then ok "port failure text in code page 936 and in JSON"; else
+    bad "port failure text: $(cat why.txt)"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
