@@ -35,6 +35,11 @@ for face in 宋体 SimSun; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'WenQuanYi Micro Hei' \
         /f >/dev/null
 done
+# The log pane's fixed-pitch face.
+for face in 新宋体 NSimSun; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" \
+        /d 'WenQuanYi Micro Hei Mono' /f >/dev/null
+done
 # The desktop that wineboot started without a display goes; the next one is on Xvfb.
 wineserver -k
 wait

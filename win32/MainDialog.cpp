@@ -45,7 +45,11 @@ constexpr ButtonHandler kButtons[] = {
 class CMainDialog {
 public:
     explicit CMainDialog(HINSTANCE instance) : m_instance(instance) {}
-    ~CMainDialog() { DestroyLamps(); }
+    ~CMainDialog() {
+        DestroyLamps();
+        if (m_logFont != nullptr)
+            DeleteObject(m_logFont);
+    }
 
     HWND Create();
     HWND Tooltip() const { return m_tooltip; }
@@ -64,6 +68,7 @@ private:
     HICON m_appIcon = nullptr;
     HICON m_lampOff = nullptr;
     HICON m_lampOn = nullptr;
+    HFONT m_logFont = nullptr;
     CSerialPort m_port;
     std::unique_ptr<CWin32DlgWindow> m_window;
     std::unique_ptr<CDlgBehaviour> m_behaviour;
@@ -96,6 +101,16 @@ void CMainDialog::Init(HWND dialog) {
         AppendMenuW(system, MF_STRING, kAboutCommand, about.c_str());
     }
 
+    // The dialog's size in a fixed-pitch face, so that the hex dump's columns line up.
+    LOGFONTW face{};
+    if (GetObjectW(reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)), sizeof face,
+                   &face) != 0) {
+        face.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        wcscpy_s(face.lfFaceName, LF_FACESIZE, L"新宋体");
+        m_logFont = CreateFontIndirectW(&face);
+        SendDlgItemMessageW(dialog, DlgId::kLog, WM_SETFONT, reinterpret_cast<WPARAM>(m_logFont),
+                            FALSE);
+    }
     LogPane::Attach(GetDlgItem(dialog, DlgId::kLog));
     for (const CDlgBehaviour::FieldLimit& field : CDlgBehaviour::FieldLimits()) {
         SendDlgItemMessageW(dialog, field.id, EM_LIMITTEXT, static_cast<WPARAM>(field.limit), 0);
