@@ -34,4 +34,46 @@ constexpr uint8_t kSync2 = 0xAB;
 constexpr uint8_t kStatusReadReady = 0x1D;  // the chip holds a chunk of read data
 constexpr uint8_t kStatusWriteReady = 0x1E; // the chip wants a chunk of write data
 
+// The command's own name ("GetVersion"), for traces; nullptr for a code that is no command.
+inline const char* CommandName(uint8_t code) {
+    switch (code) {
+    case kGetVersion:
+        return "GetVersion";
+    case kTestCommand:
+        return "TestCommand";
+    case kSetMode:
+        return "SetMode";
+    case kGetIntStatus:
+        return "GetIntStatus";
+    case kReadData:
+        return "ReadData";
+    case kRequestWriteData:
+        return "RequestWriteData";
+    case kSetFileName:
+        return "SetFileName";
+    case kCheckDiskConnection:
+        return "CheckDiskConnection";
+    case kCheckDiskReady:
+        return "CheckDiskReady";
+    case kFileOpen:
+        return "FileOpen";
+    case kFileCreate:
+        return "FileCreate";
+    case kFileClose:
+        return "FileClose";
+    case kSetOffset:
+        return "SetOffset";
+    case kByteRead:
+        return "ByteRead";
+    case kByteReadNext:
+        return "ByteReadNext";
+    case kByteWrite:
+        return "ByteWrite";
+    case kByteWriteNext:
+        return "ByteWriteNext";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace ChipLink

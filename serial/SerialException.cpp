@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // CSerialException: a system error code (errno, GetLastError()) and the system's text for it.
 #include "SerialPort.h"
+#include "WideUtf8.h"
 
 #include <cwchar>
 
-namespace {
-
-std::string ToUtf8(const std::wstring& text) {
+std::string WideToUtf8(const std::wstring& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -40,13 +39,11 @@ std::string ToUtf8(const std::wstring& text) {
     return out;
 }
 
-} // namespace
-
 CSerialException::CSerialException(int errorCode, std::wstring message)
     : m_errorCode(errorCode), m_message(std::move(message)) {
     if (m_message.size() > kMaxMessage)
         m_message.resize(kMaxMessage);
-    m_what = ToUtf8(m_message);
+    m_what = WideToUtf8(m_message);
 }
 
 int CSerialException::GetErrorCode() const {

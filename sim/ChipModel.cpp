@@ -64,44 +64,7 @@ ChipModel::~ChipModel() {
 }
 
 const char* ChipModel::CommandName(uint8_t code) {
-    switch (code) {
-    case kGetVersion:
-        return "GetVersion";
-    case kTestCommand:
-        return "TestCommand";
-    case kSetMode:
-        return "SetMode";
-    case kGetIntStatus:
-        return "GetIntStatus";
-    case kReadData:
-        return "ReadData";
-    case kRequestWriteData:
-        return "RequestWriteData";
-    case kSetFileName:
-        return "SetFileName";
-    case kCheckDiskConnection:
-        return "CheckDiskConnection";
-    case kCheckDiskReady:
-        return "CheckDiskReady";
-    case kFileOpen:
-        return "FileOpen";
-    case kFileCreate:
-        return "FileCreate";
-    case kFileClose:
-        return "FileClose";
-    case kSetOffset:
-        return "SetOffset";
-    case kByteRead:
-        return "ByteRead";
-    case kByteReadNext:
-        return "ByteReadNext";
-    case kByteWrite:
-        return "ByteWrite";
-    case kByteWriteNext:
-        return "ByteWriteNext";
-    default:
-        return nullptr;
-    }
+    return ChipLink::CommandName(code);
 }
 
 void ChipModel::Notify(Event event, const std::vector<uint8_t>& bytes, const char* name) {

@@ -10,44 +10,8 @@ namespace {
 
 // The chip's own name of each command code, for frames after an operation's first.
 const char* CommandName(uint8_t code) {
-    using namespace ChipLink;
-    switch (code) {
-    case kGetVersion:
-        return "GetVersion";
-    case kTestCommand:
-        return "TestCommand";
-    case kSetMode:
-        return "SetMode";
-    case kGetIntStatus:
-        return "GetIntStatus";
-    case kReadData:
-        return "ReadData";
-    case kRequestWriteData:
-        return "RequestWriteData";
-    case kSetFileName:
-        return "SetFileName";
-    case kCheckDiskConnection:
-        return "CheckDiskConnection";
-    case kCheckDiskReady:
-        return "CheckDiskReady";
-    case kFileOpen:
-        return "FileOpen";
-    case kFileCreate:
-        return "FileCreate";
-    case kFileClose:
-        return "FileClose";
-    case kSetOffset:
-        return "SetOffset";
-    case kByteRead:
-        return "ByteRead";
-    case kByteReadNext:
-        return "ByteReadNext";
-    case kByteWrite:
-        return "ByteWrite";
-    case kByteWriteNext:
-        return "ByteWriteNext";
-    }
-    return "unknown command";
+    const char* name = ChipLink::CommandName(code);
+    return name != nullptr ? name : "unknown command";
 }
 
 constexpr unsigned kBytesPerLine = 32;

@@ -3,14 +3,14 @@
 // text for the window's shared checks, and UTF-8 for JSON.
 #pragma once
 
+#include "WideUtf8.h" // WideToUtf8: JSON is UTF-8, whatever the locale
+
 #include <string>
 
 namespace Ctl {
 
 // The locale's bytes (LC_CTYPE) to wide text; false when they are not valid there.
 bool LocalToWide(const std::string& bytes, std::wstring& wide);
-// Wide text to UTF-8, whatever the locale (JSON is UTF-8).
-std::string WideToUtf8(const std::wstring& wide);
 // Wide text to the locale's bytes for the terminal, a character the set lacks as "?".
 std::string WideToLocal(const std::wstring& wide);
 // The locale's bytes to UTF-8; a byte that is not valid there becomes U+FFFD.
