@@ -3,6 +3,7 @@
 #include "MyEdit.h"
 
 #include "LogFont.h"
+#include "LogStamp.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -10,9 +11,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextCursor>
-
-#include <ctime>
-#include <cwchar>
 
 CMyEdit::CMyEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
@@ -31,15 +29,7 @@ void CMyEdit::AppendLogText(const QString& text) {
 }
 
 void CMyEdit::AppendLogStamp() {
-    QString stamp;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local) != nullptr) {
-        wchar_t buffer[128];
-        const std::size_t n = std::wcsftime(buffer, 128, L"%H:%M:%S\t", &local);
-        stamp = QString::fromWCharArray(buffer, static_cast<qsizetype>(n));
-    }
-    InsertAtEnd(stamp);
+    InsertAtEnd(QString::fromStdWString(LogStamp()));
 }
 
 void CMyEdit::ClearLog() {

@@ -4,8 +4,8 @@
 # Windows tests under Wine in a fresh prefix with its own wineserver, the COM ports mapped to the
 # links of the Linux build's simulator.
 #   scripts/test-windows.sh [LINUX-BUILD-DIR [CTEST-OPTIONS...]]
-# LINUX-BUILD-DIR defaults to build, whose xq520sim must be built; CTEST-OPTIONS (-R, -V, ...)
-# choose and show tests.
+# LINUX-BUILD-DIR defaults to build, whose xq520sim and xq520dbg-tour must be built;
+# CTEST-OPTIONS (-R, -V, ...) choose and show tests.
 # Anything it cannot set up (Wine, the prefix, the simulator) fails the stage; nothing is skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,15 +13,19 @@ root=$PWD
 sim=$root/${1:-build}/sim/xq520sim
 shift || true
 [ -x "$sim" ] || { echo "test-windows: no simulator at $sim: build Linux first" >&2; exit 1; }
+# The Linux window's tour, whose log and disk file the Windows window's must equal.
+tour=$(dirname "$(dirname "$sim")")/tour/xq520dbg-tour
+[ -x "$tour" ] || { echo "test-windows: no tour at $tour: build Linux first" >&2; exit 1; }
 for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump localedef; do
     command -v "$tool" >/dev/null || { echo "test-windows: $tool missing (scripts/deps.sh)" >&2; exit 1; }
 done
 
 echo "== Windows: cross-build (mingw-w64)"
 cmake -S . -B build-win -G Ninja -DXQ520_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-    -DXQ520_SIM="$sim" >/dev/null
+    -DXQ520_SIM="$sim" -DXQ520_TOUR="$tour" >/dev/null
 cmake --build build-win -j "$(nproc)"
 source scripts/wine-env.sh
+source scripts/wine-display.sh
 echo "== Windows: tests under Wine"
 ctest --test-dir build-win --output-on-failure --no-tests=error -j "$(nproc)" "$@"
 
@@ -32,8 +36,8 @@ rm -f build-win/xq520dbg-*-win64.zip build-win/xq520dbg-*-win64.exe
 ls build-win/xq520dbg-*-win64.exe >/dev/null
 python3 - build-win/xq520dbg-*-win64.zip <<'CHECK'
 import re, subprocess, sys, tempfile, zipfile
-# What a Windows user gets: the command line, its manual, the README, the licence, the Windows notes.
-want = ["bin/xq520ctl.exe", "README.md", "LICENSE", "docs/windows.md", "docs/cli.md"]
+# What a Windows user gets: the window, the command line, its manual, the README, the licence, the Windows notes.
+want = ["bin/xq520dbg.exe", "bin/xq520ctl.exe", "README.md", "LICENSE", "docs/windows.md", "docs/cli.md"]
 archive = zipfile.ZipFile(sys.argv[1])
 members = {n.split("/", 1)[1]: n for n in archive.namelist() if "/" in n}
 missing = [w for w in want if w not in members]

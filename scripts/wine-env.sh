@@ -47,8 +47,8 @@ wine_server_start() {
 echo "== Windows: a fresh Wine prefix in $work"
 wine_server_start
 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
-# COM1-COM8 name the simulator's links (COM8 never gets one); Wine reads the mapping at start.
-for n in 1 2 3 4 5 6 7 8; do
+# COM1-COM9 name the simulator's links (COM8 never gets one); Wine reads the mapping at start.
+for n in 1 2 3 4 5 6 7 8 9; do
     wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" \
         /d "$XDG_CONFIG_HOME/xq520dbg/ports/COM$n" /f >/dev/null
 done

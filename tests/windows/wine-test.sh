@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Runs one Windows test program under Wine, with a simulated chip on a COM port when asked:
 #   wine-test.sh [--com N [--sim SIMULATOR] [--disk] [--kill-file] [-- SIM-OPTION]...]
-#                [--locale zh_CN] [--shell] -- PROGRAM.exe [ARGUMENTS]
+#                [--locale zh_CN] [--display] [--shell] -- PROGRAM.exe [ARGUMENTS]
 # Needs the Wine prefix and server that scripts/test-windows.sh prepares (WINEPREFIX, and
 # XDG_CONFIG_HOME whose ports folder the prefix maps COM1-COM9 to). Fails, never skips, when Wine,
 # the prefix or the simulator cannot be had.
@@ -13,6 +13,8 @@
 #                 learns that it is dead from XQ520_KILLED
 #   --locale L    runs the program in the locale L.UTF-8, built into a private folder, so that
 #                 Wine's ANSI code page follows it
+#   --display     shows the program's windows on the stage's virtual display
+#                 (XQ520_WINE_DISPLAY, scripts/wine-display.sh); other tests run without one
 #   --shell       runs PROGRAM itself (a script that calls wine), not through wine; it finds the
 #                 disk folder's Linux path in XQ520_DISK_PATH
 set -uo pipefail
@@ -22,7 +24,7 @@ fail() {
     exit 1
 }
 
-com="" sim="" disk=0 killfile=0 locale="" shell=0
+com="" sim="" disk=0 killfile=0 locale="" shell=0 display=0
 simopts=() runenv=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -33,6 +35,7 @@ while [ $# -gt 0 ]; do
     --kill-file) killfile=1; shift ;;
     --locale) locale=$2; shift 2 ;;
     --shell) shell=1; shift ;;
+    --display) display=1; shift ;;
     --) shift; break ;;
     *) fail "unknown option $1" ;;
     esac
@@ -107,7 +110,12 @@ if [ -n "$locale" ]; then
     localedef -i "$locale" -f UTF-8 "$work/locale/$locale.UTF-8" >/dev/null 2>&1 ||
         fail "cannot build the locale $locale.UTF-8 (needs the locales package)"
     # Only for the program: this shell itself cannot use the private locale.
-    runenv=(LOCPATH="$work/locale" LANG="$locale.UTF-8" LC_ALL="$locale.UTF-8")
+    runenv+=(LOCPATH="$work/locale" LANG="$locale.UTF-8" LC_ALL="$locale.UTF-8")
+fi
+if [ $display -eq 1 ]; then
+    [ -n "${XQ520_WINE_DISPLAY:-}" ] ||
+        fail "no display for windows: run through scripts/test-windows.sh (scripts/wine-display.sh)"
+    runenv+=(DISPLAY="$XQ520_WINE_DISPLAY")
 fi
 
 if [ $shell -eq 1 ]; then
