@@ -41,7 +41,4 @@ for face in 新宋体 NSimSun; do
         /d 'WenQuanYi Micro Hei Mono' /f >/dev/null
 done
 # The desktop that wineboot started without a display goes; the next one is on Xvfb.
-wineserver -k
-wait
-wine_server_start
-wineboot >/dev/null 2>&1
+wine_server_restart

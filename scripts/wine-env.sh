@@ -44,6 +44,14 @@ wine_server_start() {
     exit 1
 }
 
+# Wine reads its registry's devices and desktop at start: after a change, the server starts anew.
+wine_server_restart() {
+    wineserver -k
+    wait
+    wine_server_start
+    wineboot >/dev/null 2>&1
+}
+
 echo "== Windows: a fresh Wine prefix in $work"
 wine_server_start
 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
@@ -52,7 +60,4 @@ for n in 1 2 3 4 5 6 7 8 9; do
     wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" \
         /d "$XDG_CONFIG_HOME/xq520dbg/ports/COM$n" /f >/dev/null
 done
-wineserver -k
-wait
-wine_server_start
-wineboot >/dev/null 2>&1
+wine_server_restart
