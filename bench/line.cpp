@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     try {
         CSerialPort port;
         port.Open(com);
-        COMMTIMEOUTS t;
+        SerialTimeouts t;
         t.ReadIntervalTimeout = kReadIntervalTimeout;
         t.ReadTotalTimeoutMultiplier = kReadTotalTimeoutMultiplier;
         t.ReadTotalTimeoutConstant = kReadTotalTimeoutConstant;

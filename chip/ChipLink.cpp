@@ -52,7 +52,7 @@ bool NameThenCommand(CSerialPort& port, const std::string& name, Command code, u
 } // namespace
 
 void SetChipTimeouts(CSerialPort& port) {
-    COMMTIMEOUTS timeouts;
+    SerialTimeouts timeouts;
     port.GetTimeouts(timeouts);
     timeouts.ReadIntervalTimeout = kReadIntervalTimeout;
     timeouts.ReadTotalTimeoutMultiplier = kReadTotalTimeoutMultiplier;

@@ -10,8 +10,8 @@ namespace ChipLink::Frame {
 
 // Output first, so that nothing of an abandoned exchange still goes out after the input is clean.
 inline void Purge(CSerialPort& port) {
-    port.Purge(PURGE_TXCLEAR);
-    port.Purge(PURGE_RXCLEAR);
+    port.Purge(kPurgeTxClear);
+    port.Purge(kPurgeRxClear);
 }
 
 // One write call; true when every byte went out.

@@ -51,13 +51,13 @@ public:
     void Open(int) override {}
     bool IsOpen() const override { return true; }
     void Close() override {}
-    void GetTimeouts(COMMTIMEOUTS& t) override { t = COMMTIMEOUTS{}; }
-    void SetTimeouts(const COMMTIMEOUTS&) override {}
+    void GetTimeouts(SerialTimeouts& t) override { t = SerialTimeouts{}; }
+    void SetTimeouts(const SerialTimeouts&) override {}
 
     void Purge(unsigned flags) override {
         ++m_calls;
-        Check(flags == PURGE_TXCLEAR || flags == PURGE_RXCLEAR, "purge flags");
-        g_transcript += flags == PURGE_TXCLEAR ? " PT" : " PR";
+        Check(flags == kPurgeTxClear || flags == kPurgeRxClear, "purge flags");
+        g_transcript += flags == kPurgeTxClear ? " PT" : " PR";
         MaybeFail();
     }
 

@@ -10,16 +10,18 @@
 // a Read of k bytes returns when all k have come; or with fewer when more than
 // ReadIntervalTimeout ms pass between two bytes (counted from the first byte; 0 = unused); or when
 // ReadTotalTimeoutConstant + k * ReadTotalTimeoutMultiplier ms have passed in all (both 0 = no
-// total limit). An interval of MAXDWORD with both totals 0 returns at once with what is waiting.
+// total limit). An interval of kMaxTimeout with both totals 0 returns at once with what is waiting.
 // Coming back short is not an error; the caller compares the count.
 #pragma once
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 
-// The five time-out fields of the Windows communications API, in milliseconds.
-struct COMMTIMEOUTS {
+// The five time-out fields of the Windows communications API, in milliseconds, with their Windows
+// meaning. Named our own way so that a file may include <windows.h> beside this header.
+struct SerialTimeouts {
     uint32_t ReadIntervalTimeout = 0;
     uint32_t ReadTotalTimeoutMultiplier = 0;
     uint32_t ReadTotalTimeoutConstant = 0;
@@ -27,11 +29,22 @@ struct COMMTIMEOUTS {
     uint32_t WriteTotalTimeoutConstant = 0;
 };
 
-constexpr uint32_t MAXDWORD = 0xFFFFFFFFu;
+// The largest time-out value; the special cases above use it.
+constexpr uint32_t kMaxTimeout = 0xFFFFFFFFu;
 
-// Purge flags; combine with |. Output is always dropped before input.
-constexpr unsigned PURGE_TXCLEAR = 0x0004;
-constexpr unsigned PURGE_RXCLEAR = 0x0008;
+// Purge flags, with the system's values; combine with |. Output is always dropped before input.
+constexpr unsigned kPurgeTxClear = 0x0004;
+constexpr unsigned kPurgeRxClear = 0x0008;
+
+#ifndef _WIN32
+// The Windows names, for tools written against them; on Windows <windows.h> has them.
+using COMMTIMEOUTS = SerialTimeouts;
+constexpr uint32_t MAXDWORD = kMaxTimeout;
+constexpr unsigned PURGE_TXCLEAR = kPurgeTxClear;
+constexpr unsigned PURGE_RXCLEAR = kPurgeRxClear;
+#endif
+
+class SerialLine;
 
 class CSerialException : public std::exception {
 public:
@@ -50,48 +63,56 @@ private:
 };
 
 // One serial line. Not copyable; closed when constructed and when destroyed.
+// What carries the bytes is chosen at open from the name (SerialLine.h): a device, or a network
+// line (rfc2217://HOST:PORT).
 // Every member but IsOpen and Close raises CSerialException on failure, and on a closed port.
 // The I/O members are virtual so that tests can script a chip without a device.
 class CSerialPort {
 public:
-    CSerialPort() = default;
+    CSerialPort();
     virtual ~CSerialPort();
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
 
     // Opens COM portNumber: 9600 baud, 8 data bits, no parity, one stop bit, raw, RTS/CTS and
     // XON/XOFF off, DTR and RTS left as they were, exclusive (a port held elsewhere fails with
-    // EBUSY). Time-outs start all zero. On failure the port stays closed and the message is the
-    // system's text, ": " and the device path that was tried.
+    // EBUSY). Time-outs start all zero. The COM number is looked up in the port map first (it may
+    // name a device or a network line). On Linux a failure's message is the system's text, ": "
+    // and the device path that was tried.
     virtual void Open(int portNumber);
-    // Opens a device by name with the same settings, exclusivity and errors as Open(int): a device
-    // path on Linux (/dev/ttyUSB0, /dev/serial/by-id/...), "COMn" or "\\.\COMn" on Windows.
+    // Opens a line by name with the same settings, exclusivity and errors as Open(int): a device
+    // path on Linux (/dev/ttyUSB0, /dev/serial/by-id/...), "COMn" or "\\.\COMn" on Windows, and
+    // rfc2217://HOST:PORT on both.
     virtual void OpenDevice(const std::string& device);
     virtual bool IsOpen() const;
     virtual void Close(); // never throws
 
-    virtual void GetTimeouts(COMMTIMEOUTS& t);
-    virtual void SetTimeouts(const COMMTIMEOUTS& t);
+    virtual void GetTimeouts(SerialTimeouts& t);
+    virtual void SetTimeouts(const SerialTimeouts& t);
 
-    // Drops bytes not yet sent (PURGE_TXCLEAR) and bytes received but not yet read
-    // (PURGE_RXCLEAR).
+    // Drops bytes not yet sent (kPurgeTxClear) and bytes received but not yet read
+    // (kPurgeRxClear).
     virtual void Purge(unsigned flags);
 
     // Writes every byte, looping over partial writes, and returns the count written: all of
-    // them, unless write time-outs are set and run out first. A device that went away raises.
+    // them, unless write time-outs are set and run out first. A line that went away raises.
     virtual unsigned Write(const void* data, unsigned count);
 
     // Reads up to count bytes under the read time-outs above; returns the count read.
-    // A device that went away (hang-up) raises CSerialException with EIO.
+    // A line that went away (hang-up) raises CSerialException with EIO.
     virtual unsigned Read(void* data, unsigned count);
 
-    // The device path that the last Open tried (empty before the first).
+    // The name that the last Open tried (empty before the first): for a COM number the device
+    // path or network name it maps to.
     const std::string& DevicePath() const { return m_devicePath; }
 
-private:
-    void RequireOpen() const;
+protected:
+    // Opens with a line made elsewhere (a test's), under name; the port owns it from here.
+    void OpenLine(std::unique_ptr<SerialLine> line, const std::string& name);
 
-    int m_fd = -1; // a descriptor on Linux; on Windows the handle as HandleToLong gives it
-    COMMTIMEOUTS m_timeouts;
+private:
+    SerialLine& Line() const;
+
+    std::unique_ptr<SerialLine> m_line;
     std::string m_devicePath;
 };

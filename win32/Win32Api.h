@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
-// <windows.h> and the common controls for the Win32 window, through the serial layer's own
-// include, which keeps its COMMTIMEOUTS and purge flags apart from the system's.
+// <windows.h> and the common controls for the Win32 window.
 #pragma once
 
-#include "WindowsApi.h"
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 
 #include <commctrl.h>
 #include <richedit.h>

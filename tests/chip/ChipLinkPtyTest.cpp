@@ -155,7 +155,7 @@ protected:
     void SetUp() override {
         m_home.MapCom(7, m_pty.SlavePath());
         m_port.Open(7);
-        COMMTIMEOUTS t;
+        SerialTimeouts t;
         t.ReadIntervalTimeout = kReadIntervalTimeout;
         t.ReadTotalTimeoutMultiplier = kReadTotalTimeoutMultiplier;
         t.ReadTotalTimeoutConstant = GetParam().silence ? 200 : kReadTotalTimeoutConstant;

@@ -56,8 +56,8 @@ public:
     static std::string Render(const Call& c) {
         switch (c.kind) {
         case Call::kPurge:
-            return c.flags == PURGE_TXCLEAR   ? "PT"
-                   : c.flags == PURGE_RXCLEAR ? "PR"
+            return c.flags == kPurgeTxClear   ? "PT"
+                   : c.flags == kPurgeRxClear ? "PR"
                                               : "P" + std::to_string(c.flags);
         case Call::kWrite:
             return "[" + Hex(c.bytes) + "]";
@@ -86,7 +86,7 @@ public:
     }
     // The port number of the last successful Open; 0 before.
     int OpenedPort() const { return m_openedPort; }
-    const COMMTIMEOUTS& Timeouts() const { return m_timeouts; }
+    const SerialTimeouts& Timeouts() const { return m_timeouts; }
 
     void Open(int portNumber) override {
         if (m_openFailure.code != 0 && !m_openFailure.atTimeouts)
@@ -96,8 +96,8 @@ public:
     }
     bool IsOpen() const override { return m_open; }
     void Close() override { m_open = false; }
-    void GetTimeouts(COMMTIMEOUTS& t) override { t = m_timeouts; }
-    void SetTimeouts(const COMMTIMEOUTS& t) override {
+    void GetTimeouts(SerialTimeouts& t) override { t = m_timeouts; }
+    void SetTimeouts(const SerialTimeouts& t) override {
         if (m_openFailure.code != 0 && m_openFailure.atTimeouts)
             throw CSerialException(m_openFailure.code, m_openFailure.text);
         m_timeouts = t;
@@ -106,7 +106,7 @@ public:
     void Purge(unsigned flags) override {
         Enter();
         m_calls.push_back({Call::kPurge, flags, {}, 0, {}, 0});
-        if (flags & PURGE_RXCLEAR)
+        if (flags & kPurgeRxClear)
             m_waiting.clear();
     }
 
@@ -151,7 +151,7 @@ private:
     std::size_t m_callCount = 0;
     std::size_t m_failAt = SIZE_MAX;
     std::vector<Call> m_calls;
-    COMMTIMEOUTS m_timeouts;
+    SerialTimeouts m_timeouts;
     bool m_open = true;
     int m_openedPort = 0;
     struct OpenFailure {

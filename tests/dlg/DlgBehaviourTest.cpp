@@ -73,7 +73,7 @@ TEST(DlgStart, ClosedStateWithTheFieldsDefaults) {
 
 TEST(DlgPortButton, OpensTheSelectedPortClosesAndOpensTheNextSelection) {
     Dialog d;
-    COMMTIMEOUTS before;
+    SerialTimeouts before;
     before.WriteTotalTimeoutMultiplier = 3;
     before.WriteTotalTimeoutConstant = 7;
     d.port.SetTimeouts(before);
@@ -81,7 +81,7 @@ TEST(DlgPortButton, OpensTheSelectedPortClosesAndOpensTheNextSelection) {
     d.dlg.OnOpenClosePort();
     EXPECT_EQ(d.State(), Opened(1));
     EXPECT_EQ(d.port.OpenedPort(), 1);
-    const COMMTIMEOUTS& t = d.port.Timeouts();
+    const SerialTimeouts& t = d.port.Timeouts();
     EXPECT_EQ(t.ReadIntervalTimeout, 100u);
     EXPECT_EQ(t.ReadTotalTimeoutMultiplier, 20u);
     EXPECT_EQ(t.ReadTotalTimeoutConstant, 2000u);

@@ -47,7 +47,7 @@ Bytes FileBytes(const fs::path& path) {
 // result sooner. The 100 ms interval stays, as --gap is measured against it.
 void OpenChipPort(CSerialPort& port) {
     port.Open(kCom);
-    COMMTIMEOUTS t;
+    SerialTimeouts t;
     t.ReadIntervalTimeout = ChipLink::kReadIntervalTimeout;
     t.ReadTotalTimeoutMultiplier = ChipLink::kReadTotalTimeoutMultiplier;
     t.ReadTotalTimeoutConstant = 500;

@@ -24,7 +24,7 @@ protected:
 
     void OpenWithTimeouts(uint32_t interval, uint32_t multiplier, uint32_t constant) {
         port.Open(7);
-        COMMTIMEOUTS t;
+        SerialTimeouts t;
         port.GetTimeouts(t);
         t.ReadIntervalTimeout = interval;
         t.ReadTotalTimeoutMultiplier = multiplier;
@@ -55,7 +55,7 @@ TEST_F(SerialPortTest, OpensRaw9600EightNoneOneWithoutFlowControl) {
     EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
     EXPECT_FALSE(t.c_oflag & OPOST);
 
-    COMMTIMEOUTS zero;
+    SerialTimeouts zero;
     port.GetTimeouts(zero);
     EXPECT_EQ(zero.ReadTotalTimeoutConstant, 0u);
 }
@@ -117,7 +117,7 @@ TEST_F(SerialPortTest, OpenByDevicePathMatchesOpenByNumber) {
     ASSERT_EQ(tcgetattr(pty.MasterFd(), &t), 0);
     EXPECT_EQ(cfgetospeed(&t), B9600);
     EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
-    COMMTIMEOUTS timeouts;
+    SerialTimeouts timeouts;
     port.GetTimeouts(timeouts);
     EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 0u);
 
@@ -172,7 +172,7 @@ TEST_F(SerialPortTest, BytesArrivingInPiecesAreGathered) {
 }
 
 TEST_F(SerialPortTest, MaxIntervalWithoutTotalsReturnsWhatIsWaiting) {
-    OpenWithTimeouts(MAXDWORD, 0, 0);
+    OpenWithTimeouts(kMaxTimeout, 0, 0);
     uint8_t in[4] = {};
     EXPECT_EQ(port.Read(in, 4), 0u);
     pty.Send({9, 8});
@@ -184,7 +184,7 @@ TEST_F(SerialPortTest, PurgeDropsPendingInput) {
     OpenWithTimeouts(100, 20, 200);
     pty.Send({1, 2, 3, 4});
     std::this_thread::sleep_for(50ms);
-    port.Purge(PURGE_TXCLEAR | PURGE_RXCLEAR);
+    port.Purge(kPurgeTxClear | kPurgeRxClear);
     pty.Send({5});
     uint8_t in[4] = {};
     EXPECT_EQ(port.Read(in, 4), 1u);
@@ -206,7 +206,7 @@ TEST_F(SerialPortTest, HangUpRaisesFromEveryCall) {
     };
     expectEio([&] { port.Read(&byte, 1); }, "Read");
     expectEio([&] { port.Write(&byte, 1); }, "Write");
-    expectEio([&] { port.Purge(PURGE_RXCLEAR); }, "Purge");
+    expectEio([&] { port.Purge(kPurgeRxClear); }, "Purge");
     EXPECT_TRUE(port.IsOpen()); // the window closes it, not the port
     port.Close();
 }
@@ -214,10 +214,10 @@ TEST_F(SerialPortTest, HangUpRaisesFromEveryCall) {
 TEST(SerialPortClosed, EveryMemberButCloseRaises) {
     CSerialPort port;
     uint8_t byte = 0;
-    COMMTIMEOUTS t;
+    SerialTimeouts t;
     EXPECT_THROW(port.Read(&byte, 1), CSerialException);
     EXPECT_THROW(port.Write(&byte, 1), CSerialException);
-    EXPECT_THROW(port.Purge(PURGE_RXCLEAR), CSerialException);
+    EXPECT_THROW(port.Purge(kPurgeRxClear), CSerialException);
     EXPECT_THROW(port.GetTimeouts(t), CSerialException);
     EXPECT_THROW(port.SetTimeouts(t), CSerialException);
     EXPECT_NO_THROW(port.Close());

@@ -39,7 +39,7 @@ public:
 
 void OpenChipPort(CSerialPort& port) {
     port.Open(kCom);
-    COMMTIMEOUTS t;
+    SerialTimeouts t;
     t.ReadIntervalTimeout = ChipLink::kReadIntervalTimeout;
     t.ReadTotalTimeoutMultiplier = ChipLink::kReadTotalTimeoutMultiplier;
     t.ReadTotalTimeoutConstant = ChipLink::kReadTotalTimeoutConstant;

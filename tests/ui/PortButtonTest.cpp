@@ -96,7 +96,7 @@ private slots:
         Press();
         CheckState(1, QStringLiteral("关闭串口(&O)"));
         QCOMPARE(m_dlg->Port().DevicePath(), m_com1->SlavePath());
-        COMMTIMEOUTS t;
+        SerialTimeouts t;
         m_dlg->Port().GetTimeouts(t);
         QCOMPARE(t.ReadIntervalTimeout, ChipLink::kReadIntervalTimeout);
         QCOMPARE(t.ReadTotalTimeoutMultiplier, ChipLink::kReadTotalTimeoutMultiplier);

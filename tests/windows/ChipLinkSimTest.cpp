@@ -28,7 +28,7 @@ protected:
         ASSERT_NE(com, nullptr) << "run through wine-test.sh --com N";
         ASSERT_NE(std::getenv("XQ520_DISK"), nullptr) << "run through wine-test.sh --disk";
         m_port.Open(std::atoi(com));
-        COMMTIMEOUTS t;
+        SerialTimeouts t;
         t.ReadIntervalTimeout = kReadIntervalTimeout;
         t.ReadTotalTimeoutMultiplier = kReadTotalTimeoutMultiplier;
         t.ReadTotalTimeoutConstant = kReadTotalTimeoutConstant;

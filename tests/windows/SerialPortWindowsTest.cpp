@@ -2,7 +2,10 @@
 // CSerialPort on the Windows communications functions, under Wine, against xq520sim on a COM port
 // that the Wine prefix maps to the simulator's link (tests/windows/wine-test.sh starts it; the
 // suite to run matches the simulator's options).
-#include "WindowsApi.h"
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 
 #include "SerialPort.h"
 
@@ -24,8 +27,8 @@ std::wstring ComPath(int n) {
     return L"\\\\.\\COM" + std::to_wstring(n);
 }
 
-COMMTIMEOUTS Timeouts(uint32_t interval, uint32_t multiplier, uint32_t constant) {
-    COMMTIMEOUTS t;
+SerialTimeouts Timeouts(uint32_t interval, uint32_t multiplier, uint32_t constant) {
+    SerialTimeouts t;
     t.ReadIntervalTimeout = interval;
     t.ReadTotalTimeoutMultiplier = multiplier;
     t.ReadTotalTimeoutConstant = constant;
@@ -101,7 +104,7 @@ TEST(Paced, OpenSetsTheLineWhateverItWasBefore) {
 TEST(Paced, TimeoutsPassThroughAndAnExchangeWorks) {
     CSerialPort port;
     port.Open(Com());
-    COMMTIMEOUTS start;
+    SerialTimeouts start;
     start.ReadIntervalTimeout = 7;
     port.GetTimeouts(start);
     EXPECT_EQ(start.ReadIntervalTimeout + start.ReadTotalTimeoutMultiplier +
@@ -110,11 +113,11 @@ TEST(Paced, TimeoutsPassThroughAndAnExchangeWorks) {
               0u)
         << "time-outs start all zero";
 
-    COMMTIMEOUTS set = Timeouts(100, 20, 2000);
+    SerialTimeouts set = Timeouts(100, 20, 2000);
     set.WriteTotalTimeoutMultiplier = 3;
     set.WriteTotalTimeoutConstant = 4000;
     port.SetTimeouts(set);
-    COMMTIMEOUTS got;
+    SerialTimeouts got;
     port.GetTimeouts(got);
     EXPECT_EQ(got.ReadIntervalTimeout, 100u);
     EXPECT_EQ(got.ReadTotalTimeoutMultiplier, 20u);
@@ -122,7 +125,7 @@ TEST(Paced, TimeoutsPassThroughAndAnExchangeWorks) {
     EXPECT_EQ(got.WriteTotalTimeoutMultiplier, 3u);
     EXPECT_EQ(got.WriteTotalTimeoutConstant, 4000u);
 
-    port.Purge(PURGE_TXCLEAR | PURGE_RXCLEAR);
+    port.Purge(kPurgeTxClear | kPurgeRxClear);
     EXPECT_EQ(port.Write(kGetVersion, 3), 3u);
     uint8_t version[2] = {0, 0};
     EXPECT_EQ(port.Read(version, 2), 1u) << "one byte, then the interval time-out";
@@ -135,7 +138,7 @@ TEST(Paced, PurgeDropsAReplyAlreadyReceived) {
     port.SetTimeouts(Timeouts(100, 20, 300));
     ASSERT_EQ(port.Write(kGetVersion, 3), 3u);
     Sleep(300); // the reply is in the input buffer by now
-    port.Purge(PURGE_RXCLEAR);
+    port.Purge(kPurgeRxClear);
     uint8_t byte = 0;
     EXPECT_EQ(port.Read(&byte, 1), 0u);
 
@@ -180,11 +183,11 @@ TEST(Paced, ClosedPortRaisesOnEveryCall) {
     port.Close(); // twice is harmless
     EXPECT_FALSE(port.IsOpen());
     uint8_t byte = 0;
-    COMMTIMEOUTS t;
+    SerialTimeouts t;
     const std::string want = std::to_string(ERROR_INVALID_HANDLE) + ": ";
     EXPECT_EQ(Raised([&] { port.GetTimeouts(t); }).rfind(want, 0), 0u);
     EXPECT_EQ(Raised([&] { port.SetTimeouts(t); }).rfind(want, 0), 0u);
-    EXPECT_EQ(Raised([&] { port.Purge(PURGE_RXCLEAR); }).rfind(want, 0), 0u);
+    EXPECT_EQ(Raised([&] { port.Purge(kPurgeRxClear); }).rfind(want, 0), 0u);
     EXPECT_EQ(Raised([&] { port.Write(&byte, 1); }).rfind(want, 0), 0u);
     EXPECT_EQ(Raised([&] { port.Read(&byte, 1); }).rfind(want, 0), 0u);
 }
@@ -209,7 +212,7 @@ TEST(Gap, IntervalTimeoutCutsASlowReply) {
     port.Open(Com());
     for (const auto& c : cases) {
         port.SetTimeouts(Timeouts(c.interval, 20, 2000));
-        port.Purge(PURGE_TXCLEAR | PURGE_RXCLEAR);
+        port.Purge(kPurgeTxClear | kPurgeRxClear);
         ASSERT_EQ(port.Write(kSetMode05, 4), 4u);
         uint8_t reply[2] = {};
         EXPECT_EQ(port.Read(reply, 2), c.want) << "interval " << c.interval;

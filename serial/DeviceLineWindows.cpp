@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
-// CSerialPort on the Windows communications functions: \\.\COMn, 9600 8N1, native time-outs.
-#include "WindowsApi.h"
+// The device line on the Windows communications functions: \\.\COMn, 9600 8N1, native time-outs.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 
-#include "SerialPort.h"
+#include "SerialLine.h"
 
 namespace {
 
-static_assert(PURGE_TXCLEAR == kWin32PurgeTxClear && PURGE_RXCLEAR == kWin32PurgeRxClear,
+static_assert(kPurgeTxClear == PURGE_TXCLEAR && kPurgeRxClear == PURGE_RXCLEAR,
               "our purge flags are the system's");
 
 // The system's text for a code, without its trailing line break; a code without text still says
@@ -32,10 +38,6 @@ std::wstring SystemText(DWORD error) {
 
 [[noreturn]] void RaiseLast() {
     Raise(GetLastError());
-}
-
-HANDLE ToHandle(int fd) {
-    return LongToHandle(fd);
 }
 
 // "COMn" or "\\.\COMn" (any case, n from 1) as the path to open; nothing for any other name, so
@@ -90,102 +92,83 @@ HANDLE OpenPort(const std::wstring& path) {
         fail();
 
     // All zero, as on Linux: no time-outs left over from the port's last user.
-    WIN32_COMMTIMEOUTS none{};
+    COMMTIMEOUTS none{};
     if (!SetCommTimeouts(handle, &none))
         fail();
     return handle;
 }
 
+class Win32Line final : public SerialLine {
+public:
+    explicit Win32Line(HANDLE handle) : m_handle(handle) {}
+    ~Win32Line() override { CloseHandle(m_handle); }
+
+    SerialTimeouts GetTimeouts() override {
+        COMMTIMEOUTS native{};
+        if (!GetCommTimeouts(m_handle, &native))
+            RaiseLast();
+        SerialTimeouts t;
+        t.ReadIntervalTimeout = native.ReadIntervalTimeout;
+        t.ReadTotalTimeoutMultiplier = native.ReadTotalTimeoutMultiplier;
+        t.ReadTotalTimeoutConstant = native.ReadTotalTimeoutConstant;
+        t.WriteTotalTimeoutMultiplier = native.WriteTotalTimeoutMultiplier;
+        t.WriteTotalTimeoutConstant = native.WriteTotalTimeoutConstant;
+        return t;
+    }
+
+    void SetTimeouts(const SerialTimeouts& t) override {
+        COMMTIMEOUTS native{};
+        native.ReadIntervalTimeout = t.ReadIntervalTimeout;
+        native.ReadTotalTimeoutMultiplier = t.ReadTotalTimeoutMultiplier;
+        native.ReadTotalTimeoutConstant = t.ReadTotalTimeoutConstant;
+        native.WriteTotalTimeoutMultiplier = t.WriteTotalTimeoutMultiplier;
+        native.WriteTotalTimeoutConstant = t.WriteTotalTimeoutConstant;
+        if (!SetCommTimeouts(m_handle, &native))
+            RaiseLast();
+    }
+
+    void Purge(unsigned flags) override {
+        // Two requests, output first, so that a reply to what was still going out cannot slip in.
+        if ((flags & kPurgeTxClear) && !PurgeComm(m_handle, PURGE_TXCLEAR))
+            RaiseLast();
+        if ((flags & kPurgeRxClear) && !PurgeComm(m_handle, PURGE_RXCLEAR))
+            RaiseLast();
+    }
+
+    unsigned Write(const void* data, unsigned count) override {
+        // A synchronous write moves every byte unless the write time-outs run out first.
+        DWORD moved = 0;
+        if (count != 0 && !WriteFile(m_handle, data, count, &moved, nullptr))
+            RaiseLast();
+        return moved;
+    }
+
+    unsigned Read(void* data, unsigned count) override {
+        if (count == 0)
+            return 0;
+        DWORD got = 0;
+        if (!ReadFile(m_handle, data, count, &got, nullptr))
+            RaiseLast();
+        return got;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
 } // namespace
 
-CSerialPort::~CSerialPort() {
-    CSerialPort::Close();
+std::string SerialLines::NameOfCom(int portNumber) {
+    return "\\\\.\\COM" + std::to_string(portNumber);
 }
 
-void CSerialPort::Open(int portNumber) {
-    Close();
-    m_devicePath = "\\\\.\\COM" + std::to_string(portNumber);
-    const std::wstring path = L"\\\\.\\COM" + std::to_wstring(portNumber);
-    // Handles fit in 32 bits by the system's own guarantee (HandleToLong / LongToHandle).
-    m_fd = HandleToLong(OpenPort(path));
-    m_timeouts = COMMTIMEOUTS{};
-}
-
-void CSerialPort::OpenDevice(const std::string& device) {
-    Close();
-    m_devicePath = device;
+std::unique_ptr<SerialLine> SerialLines::OpenDevice(const std::string& device) {
     std::wstring path;
     if (!ComPath(device, path))
         Raise(ERROR_INVALID_NAME);
-    m_fd = HandleToLong(OpenPort(path));
-    m_timeouts = COMMTIMEOUTS{};
+    return std::make_unique<Win32Line>(OpenPort(path));
 }
 
-bool CSerialPort::IsOpen() const {
-    return m_fd != -1;
-}
-
-void CSerialPort::Close() {
-    if (m_fd == -1)
-        return;
-    CloseHandle(ToHandle(m_fd));
-    m_fd = -1;
-}
-
-void CSerialPort::RequireOpen() const {
-    if (m_fd == -1)
-        Raise(ERROR_INVALID_HANDLE);
-}
-
-void CSerialPort::GetTimeouts(COMMTIMEOUTS& t) {
-    RequireOpen();
-    WIN32_COMMTIMEOUTS native{};
-    if (!GetCommTimeouts(ToHandle(m_fd), &native))
-        RaiseLast();
-    t.ReadIntervalTimeout = native.ReadIntervalTimeout;
-    t.ReadTotalTimeoutMultiplier = native.ReadTotalTimeoutMultiplier;
-    t.ReadTotalTimeoutConstant = native.ReadTotalTimeoutConstant;
-    t.WriteTotalTimeoutMultiplier = native.WriteTotalTimeoutMultiplier;
-    t.WriteTotalTimeoutConstant = native.WriteTotalTimeoutConstant;
-}
-
-void CSerialPort::SetTimeouts(const COMMTIMEOUTS& t) {
-    RequireOpen();
-    WIN32_COMMTIMEOUTS native{};
-    native.ReadIntervalTimeout = t.ReadIntervalTimeout;
-    native.ReadTotalTimeoutMultiplier = t.ReadTotalTimeoutMultiplier;
-    native.ReadTotalTimeoutConstant = t.ReadTotalTimeoutConstant;
-    native.WriteTotalTimeoutMultiplier = t.WriteTotalTimeoutMultiplier;
-    native.WriteTotalTimeoutConstant = t.WriteTotalTimeoutConstant;
-    if (!SetCommTimeouts(ToHandle(m_fd), &native))
-        RaiseLast();
-    m_timeouts = t;
-}
-
-void CSerialPort::Purge(unsigned flags) {
-    RequireOpen();
-    // Two requests, output first, so that a reply to what was still going out cannot slip in.
-    if ((flags & PURGE_TXCLEAR) && !PurgeComm(ToHandle(m_fd), kWin32PurgeTxClear))
-        RaiseLast();
-    if ((flags & PURGE_RXCLEAR) && !PurgeComm(ToHandle(m_fd), kWin32PurgeRxClear))
-        RaiseLast();
-}
-
-unsigned CSerialPort::Write(const void* data, unsigned count) {
-    RequireOpen();
-    // A synchronous write moves every byte unless the write time-outs run out first.
-    DWORD moved = 0;
-    if (count != 0 && !WriteFile(ToHandle(m_fd), data, count, &moved, nullptr))
-        RaiseLast();
-    return moved;
-}
-
-unsigned CSerialPort::Read(void* data, unsigned count) {
-    RequireOpen();
-    if (count == 0)
-        return 0;
-    DWORD got = 0;
-    if (!ReadFile(ToHandle(m_fd), data, count, &got, nullptr))
-        RaiseLast();
-    return got;
+void SerialLines::RaiseNotOpen() {
+    Raise(ERROR_INVALID_HANDLE);
 }

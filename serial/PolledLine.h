@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// The Windows read time-outs for lines whose OS has none of its own (a termios device, a socket):
+// kept here once, over two small primitives that each such line provides.
+#pragma once
+
+#include "SerialLine.h"
+
+#include <cstdint>
+
+class PolledLine : public SerialLine {
+public:
+    SerialTimeouts GetTimeouts() override { return m_timeouts; }
+    void SetTimeouts(const SerialTimeouts& t) override { m_timeouts = t; }
+
+    // A read of k bytes returns when all k have come, after more than the interval between two
+    // bytes, or when the total has passed (SerialPort.h). The line is not woken per byte: it is
+    // asked to wait for all the bytes still wanted, and looked at every eighth of the interval
+    // so that a byte's arrival, and so the interval, is known to within that much.
+    unsigned Read(void* data, unsigned count) final;
+
+protected:
+    // Waits up to timeoutMs (-1: no limit) until about `wanted` bytes are waiting, or the line
+    // has hung up; a line may wake sooner, with fewer. The caller reads what there is.
+    virtual void WaitReadable(int timeoutMs, unsigned wanted) = 0;
+    // Takes up to count bytes already received, without waiting; 0 when none has come.
+    // Raises CSerialException with EIO once the line has hung up and nothing is left to read.
+    virtual unsigned ReadWaiting(uint8_t* data, unsigned count) = 0;
+
+private:
+    SerialTimeouts m_timeouts;
+};
