@@ -44,7 +44,7 @@ bool ReadFileBytes(CSerialPort& port, uint8_t* buffer, uint32_t& count, uint8_t&
     for (;;) {
         if (!QueryIntStatus(port, current))
             return false;
-        if (current != kStatusReadReady)
+        if (current != Status::kReadReady)
             break;
         if (!SendCommand(port, kReadData))
             return false;
@@ -84,7 +84,7 @@ bool WriteFileBytes(CSerialPort& port, const uint8_t* data, uint32_t count, uint
     for (;;) {
         if (!QueryIntStatus(port, current))
             return false;
-        if (current != kStatusWriteReady)
+        if (current != Status::kWriteReady)
             break;
         if (!SendCommand(port, kRequestWriteData))
             return false;

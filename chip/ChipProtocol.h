@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The XQ520's line protocol as both ends see it: the sync bytes that open every frame, the
-// command codes, and the two status values that drive the byte-mode transfers. Shared by the
-// command layer and the simulator, so the two cannot drift apart.
+// command codes and the chip's status values. Shared by the command layer, the simulator, the
+// dialog and xq520ctl, so that none of them can drift apart.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,43 @@ enum Command : uint8_t {
 
 constexpr uint8_t kSync1 = 0x57;
 constexpr uint8_t kSync2 = 0xAB;
-constexpr uint8_t kStatusReadReady = 0x1D;  // the chip holds a chunk of read data
-constexpr uint8_t kStatusWriteReady = 0x1E; // the chip wants a chunk of write data
+
+// Interrupt status values (GetIntStatus). A command's completion byte is its new status.
+namespace Status {
+constexpr uint8_t kSuccess = 0x14;
+constexpr uint8_t kReadReady = 0x1D;    // the chip holds a chunk of read data for ReadData
+constexpr uint8_t kWriteReady = 0x1E;   // the chip wants a chunk of write data
+constexpr uint8_t kNameRefused = 0x41;  // not a one-level name, or not a regular file
+constexpr uint8_t kFileNotFound = 0x42; // FileOpen of a name that does not exist
+constexpr uint8_t kDiskNotReady = 0x82; // no disk, or the disk not ready
+constexpr uint8_t kNoFileOpen = 0xB4;   // a file command with no file open
+
+// What a status means, for people ("file not found"); nullptr for a value without a meaning.
+inline const char* Meaning(uint8_t status) {
+    switch (status) {
+    case kSuccess:
+        return "success";
+    case kReadReady:
+        return "read data ready";
+    case kWriteReady:
+        return "write data wanted";
+    case kNameRefused:
+        return "name refused";
+    case kFileNotFound:
+        return "file not found";
+    case kDiskNotReady:
+        return "disk not ready or absent";
+    case kNoFileOpen:
+        return "no file open";
+    default:
+        return nullptr;
+    }
+}
+} // namespace Status
+
+// SetMode's reply: the mode is one the chip knows, or not.
+constexpr uint8_t kModeAccepted = 0x51;
+constexpr uint8_t kModeRejected = 0x5F;
 
 // The command's own name ("GetVersion"), for traces; nullptr for a code that is no command.
 inline const char* CommandName(uint8_t code) {

@@ -8,12 +8,8 @@
 #include <optional>
 #include <string>
 
-namespace {
-
-// The status QueryDiskReady gives without a disk; the chip then has no identification to send.
-constexpr uint8_t kDiskNotReady = 0x82;
-
-} // namespace
+// QueryDiskReady gives this without a disk; the chip then has no identification to send.
+using ChipLink::Status::kDiskNotReady;
 
 void CDlgBehaviour::OnGetVersion() {
     uint8_t version = 0;

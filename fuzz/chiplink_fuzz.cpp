@@ -153,7 +153,7 @@ void FuzzReadFileBytes(FuzzedDataProvider& in, FuzzPort& port) {
         Check(!ok && count == asked && port.m_calls == 0, "a count above 65535 went out");
         return;
     }
-    Check(ok ? status != ChipLink::kStatusReadReady : status == 0x5A, "read status");
+    Check(ok ? status != ChipLink::Status::kReadReady : status == 0x5A, "read status");
     if (!port.m_countSent) {
         Check(count == asked, "read count changed before the request went out");
         return;
@@ -186,7 +186,7 @@ void FuzzWriteFileBytes(FuzzedDataProvider& in, FuzzPort& port) {
         Check(!ok && port.m_calls == 0, "a count above 65535 went out");
         return;
     }
-    Check(ok ? status != ChipLink::kStatusWriteReady : status == 0x5A, "write status");
+    Check(ok ? status != ChipLink::Status::kWriteReady : status == 0x5A, "write status");
     uint32_t sent = 0;
     for (const std::vector<uint8_t>& w : port.m_dataWrites) {
         Check(w.size() <= count - sent, "wrote more than the count");

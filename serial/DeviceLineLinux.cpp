@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The device line on POSIX termios: COM numbers through the port map, raw 9600 8N1, exclusive;
-// the read time-outs over poll, woken by the terminal only once the bytes wanted have come.
+// the read time-outs over poll, sleeping while a reply comes in rather than waking per byte.
 #include "DeviceAccess.h"
 #include "PolledLine.h"
 #include "PortMap.h"
@@ -146,6 +146,7 @@ public:
     }
 
     unsigned Write(const void* data, unsigned count) override {
+        m_flowing = false; // a reply to this comes after the chip has read it
         const auto* bytes = static_cast<const uint8_t*>(data);
         const SerialTimeouts t = GetTimeouts();
         const uint64_t total =
@@ -181,18 +182,17 @@ public:
 
 protected:
     void WaitReadable(int timeoutMs, unsigned wanted) override {
-        // Without a read time, the terminal's poll says readable only once VMIN bytes are
-        // waiting: one wake-up for a whole reply instead of one per byte.
-        const auto vmin = static_cast<cc_t>(std::clamp(wanted, 1u, 255u));
-        if (vmin != m_vmin) {
-            termios tio{};
-            if (::tcgetattr(m_fd, &tio) != 0)
-                Raise(errno);
-            tio.c_cc[VMIN] = vmin;
-            tio.c_cc[VTIME] = 0;
-            if (::tcsetattr(m_fd, TCSANOW, &tio) != 0)
-                Raise(errno);
-            m_vmin = vmin;
+        if (m_flowing && timeoutMs != 0) {
+            // Bytes are coming: sleep while the rest can arrive. Waiting on the terminal instead
+            // would wake this process for every byte the line delivers.
+            auto us = static_cast<long long>(wanted) * kByteMicroseconds;
+            if (timeoutMs > 0)
+                us = std::min<long long>(us, timeoutMs * 1000LL);
+            timespec pause{static_cast<time_t>(us / 1000000),
+                           static_cast<long>(us % 1000000) * 1000};
+            while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+            }
+            return;
         }
         pollfd p{m_fd, POLLIN, 0};
         const int rc = ::poll(&p, 1, timeoutMs);
@@ -208,10 +208,13 @@ protected:
     }
 
     unsigned ReadWaiting(uint8_t* data, unsigned count) override {
+        m_flowing = false;
         for (;;) {
             const ssize_t n = ::read(m_fd, data, count);
-            if (n > 0)
+            if (n > 0) {
+                m_flowing = true;
                 return static_cast<unsigned>(n);
+            }
             if (n == 0)
                 Raise(EIO); // at end of file: hung up
             if (errno == EINTR)
@@ -225,8 +228,11 @@ protected:
     }
 
 private:
+    // One character on the line at 9600 baud: start bit, 8 data bits, stop bit.
+    static constexpr long long kByteMicroseconds = 10 * 1000000LL / 9600;
+
     int m_fd;
-    cc_t m_vmin = 1;
+    bool m_flowing = false; // the last look found bytes: the line is delivering
     bool m_hungUp = false;
 };
 

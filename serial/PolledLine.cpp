@@ -43,7 +43,7 @@ unsigned PolledLine::Read(void* data, unsigned count) {
     const milliseconds interval(hasInterval ? t.ReadIntervalTimeout : 0);
     // How often a line that is sending more slowly than asked is looked at.
     const int lookEvery =
-        std::max<int>(1, static_cast<int>(std::min<uint32_t>(t.ReadIntervalTimeout / 8, INT_MAX)));
+        std::max<int>(1, static_cast<int>(std::min<uint32_t>(t.ReadIntervalTimeout / 4, INT_MAX)));
     const Clock::time_point start = Clock::now();
     const Clock::time_point totalDeadline = start + milliseconds(totalMs);
     Clock::time_point lastByte = start;

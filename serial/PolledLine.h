@@ -13,9 +13,10 @@ public:
     void SetTimeouts(const SerialTimeouts& t) override { m_timeouts = t; }
 
     // A read of k bytes returns when all k have come, after more than the interval between two
-    // bytes, or when the total has passed (SerialPort.h). The line is not woken per byte: it is
-    // asked to wait for all the bytes still wanted, and looked at every eighth of the interval
-    // so that a byte's arrival, and so the interval, is known to within that much.
+    // bytes, or when the total has passed (SerialPort.h). The line need not wake per byte: it is
+    // asked to wait for all the bytes still wanted, and looked at every quarter of the interval,
+    // so that the interval is kept to within that much: a read never ends before the interval
+    // has passed, and may end up to a quarter of it later.
     unsigned Read(void* data, unsigned count) final;
 
 protected:

@@ -7,6 +7,8 @@
 // kFrameTimeout old, so the next well-formed frame is always understood.
 #pragma once
 
+#include "ChipProtocol.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -19,20 +21,9 @@ class DiskFolder;
 
 using Clock = std::chrono::steady_clock;
 
-// Interrupt status values. The completion byte of a command is its new status.
-namespace Status {
-constexpr uint8_t kSuccess = 0x14;
-constexpr uint8_t kReadReady = 0x1D;    // a chunk of read data waits for ReadData
-constexpr uint8_t kWriteReady = 0x1E;   // the chip wants a chunk of write data
-constexpr uint8_t kNameRefused = 0x41;  // not a one-level name, or not a regular file
-constexpr uint8_t kFileNotFound = 0x42; // FileOpen of a name that does not exist
-constexpr uint8_t kDiskNotReady = 0x82; // no disk, or the disk folder failed
-constexpr uint8_t kNoFileOpen = 0xB4;   // a file command with no file open
-} // namespace Status
-
-// SetMode's reply.
-constexpr uint8_t kModeAccepted = 0x51;
-constexpr uint8_t kModeRejected = 0x5F;
+namespace Status = ChipLink::Status;
+using ChipLink::kModeAccepted;
+using ChipLink::kModeRejected;
 
 struct ChipConfig {
     uint8_t version = 0x43;

@@ -13,9 +13,9 @@ namespace Ctl {
 
 namespace {
 
-constexpr uint8_t kSuccess = 0x14;
-constexpr uint8_t kDiskNotReady = 0x82;
-constexpr uint8_t kModeAccepted = 0x51;
+using ChipLink::kModeAccepted;
+using ChipLink::Status::kDiskNotReady;
+using ChipLink::Status::kSuccess;
 
 std::string Hex(uint8_t value) {
     char text[8];
@@ -30,32 +30,7 @@ std::string LocalText(const CSerialException& e) {
 }
 
 std::string StatusText(uint8_t status) {
-    const char* meaning = nullptr;
-    switch (status) {
-    case 0x14:
-        meaning = "success";
-        break;
-    case 0x1D:
-        meaning = "read data ready";
-        break;
-    case 0x1E:
-        meaning = "write data wanted";
-        break;
-    case 0x41:
-        meaning = "name refused";
-        break;
-    case 0x42:
-        meaning = "file not found";
-        break;
-    case 0x82:
-        meaning = "disk not ready or absent";
-        break;
-    case 0xB4:
-        meaning = "no file open";
-        break;
-    default:
-        break;
-    }
+    const char* meaning = ChipLink::Status::Meaning(status);
     return meaning != nullptr ? Hex(status) + " (" + meaning + ")" : Hex(status);
 }
 

@@ -23,7 +23,7 @@ namespace {
 // The most one WriteFileBytes or ReadFileBytes moves: a piece takes about 4.3 s at 9600 baud,
 // so Ctrl+C is answered soon, while the frames around it cost a fraction of a percent.
 constexpr std::size_t kPiece = 4096;
-constexpr uint8_t kSuccess = 0x14;
+using ChipLink::Status::kSuccess;
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
