@@ -171,6 +171,47 @@ TEST_F(SerialPortTest, BytesArrivingInPiecesAreGathered) {
     EXPECT_EQ(in, (Bytes{0, 1, 2, 3, 4}));
 }
 
+// Reads do not wake for every byte, yet the interval still splits a reply where the chip paused
+// longer than it, and only there. Gaps far from the interval (300 ms) keep the outcome steady.
+TEST_F(SerialPortTest, IntervalSplitsAtLongPausesOnlyWhateverThePace) {
+    struct Piece {
+        int bytes;
+        std::chrono::milliseconds pauseAfter;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        unsigned firstRead; // what the first read of 255 returns
+    };
+    const Case cases[] = {
+        {"a paced burst, then silence", {{40, 0ms}}, 40},
+        {"short pauses are kept", {{10, 30ms}, {10, 30ms}, {10, 0ms}}, 30},
+        {"a long pause ends the read", {{12, 800ms}, {5, 0ms}}, 12},
+        {"a long pause after one byte", {{1, 800ms}, {5, 0ms}}, 1},
+    };
+    OpenWithTimeouts(300, 20, 10000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::thread peer([&] {
+            uint8_t value = 0;
+            for (const Piece& piece : c.pieces) {
+                for (int i = 0; i < piece.bytes; ++i) {
+                    pty.Send({value++});
+                    std::this_thread::sleep_for(1ms); // about the line's pace
+                }
+                std::this_thread::sleep_for(piece.pauseAfter);
+            }
+        });
+        Bytes in(255, 0xEE);
+        const unsigned got = port.Read(in.data(), 255);
+        peer.join();
+        EXPECT_EQ(got, c.firstRead);
+        for (unsigned i = 0; i < got; ++i)
+            ASSERT_EQ(in[i], i) << "byte " << i;
+        port.Purge(kPurgeRxClear);
+    }
+}
+
 TEST_F(SerialPortTest, MaxIntervalWithoutTotalsReturnsWhatIsWaiting) {
     OpenWithTimeouts(kMaxTimeout, 0, 0);
     uint8_t in[4] = {};
