@@ -17,7 +17,9 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    # Installed, or installed with its triggers still to run (another install's business).
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+        grep -qE 'install ok (installed|triggers-pending|triggers-awaited)'; then
         missing+=("$p")
     fi
 done
@@ -30,5 +32,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt run (unattended upgrades, a second install) holds the lock for a while: wait for it.
+lock=(-o DPkg::Lock::Timeout=900)
+apt-get "${lock[@]}" update -qq
+apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -4,13 +4,15 @@
 # as errors, with short runs of the fuzz targets) and in the AddressSanitizer +
 # UndefinedBehaviorSanitizer build; then the Windows cross-build and its tests under Wine. Ends with
 # the list of tests that were skipped, and why.
+# Its builds are its own (build-test, build-asan, build-win, build-fuzz): scripts/run.sh's build/,
+# which a running window may be using, is never rebuilt with other options. Debug information is
+# line tables only (-g1): enough for a backtrace or a sanitizer report, at a fraction of the cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 jobs=$(nproc)
 skipped=$(mktemp)
-trap 'rm -f "$skipped"' EXIT
 
 run() { # build-dir, cmake options...
     local dir=$1
@@ -38,8 +40,10 @@ trap 'summary; rm -f "$skipped"' EXIT
 echo "== fuzz targets (clang, libFuzzer): the normal build's tests run each for a few seconds"
 scripts/fuzz.sh --build
 echo "== normal build"
-run build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXQ520_FUZZ_REQUIRED=ON
+run build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DXQ520_FUZZ_REQUIRED=ON
 echo "== sanitizer build (ASan + UBSan)"
-run build-asan -DCMAKE_BUILD_TYPE=Debug -DXQ520_SANITIZE=ON -DXQ520_BENCH=OFF
+run build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DXQ520_SANITIZE=ON \
+    -DXQ520_BENCH=OFF
 echo "== Windows build (mingw-w64), its tests under Wine and its zip"
-scripts/test-windows.sh build
+scripts/test-windows.sh build-test

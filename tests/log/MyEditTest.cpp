@@ -273,7 +273,10 @@ void MyEditTest::rightPressOpensMenuAtPointer() {
     if (selectWord)
         SelectWordAt(2);
     m_other->setFocus();
-    QVERIFY(m_other->hasFocus());
+    // Focus within the window is immediate; the window's activation, which hasFocus() also needs,
+    // may come back later on a loaded machine (a menu of an earlier case took it).
+    QCOMPARE(m_window->focusWidget(), m_other);
+    QTRY_VERIFY(m_other->hasFocus());
 
     MenuDriver driver;
     const QPoint at(60, 30);
@@ -285,7 +288,8 @@ void MyEditTest::rightPressOpensMenuAtPointer() {
     QCOMPARE(driver.shown.size(), 1);
     QCOMPARE(driver.shown[0].items, items);
     QCOMPARE(driver.shown[0].pos, m_log->viewport()->mapToGlobal(at));
-    QVERIFY(m_log->hasFocus());
+    QCOMPARE(m_window->focusWidget(), m_log);
+    QTRY_VERIFY(m_log->hasFocus());
     QCOMPARE(m_windowMenus.count, 0); // the window's own menu stays shut
     QCOMPARE(m_log->textCursor().hasSelection(), selectWord);
 }

@@ -73,9 +73,11 @@ if [ -n "$com" ]; then
     export XQ520_COM=$com
     link="$XDG_CONFIG_HOME/xq520dbg/ports/COM$com"
     rm -f "$link"
+    # The disk inside the work folder even where the test does not look at it: a simulator
+    # killed by the test cannot remove a folder of its own.
+    mkdir "$work/disk"
+    simopts+=(--disk "$work/disk")
     if [ $disk -eq 1 ]; then
-        mkdir "$work/disk"
-        simopts+=(--disk "$work/disk")
         export XQ520_DISK XQ520_DISK_PATH=$work/disk
         XQ520_DISK=$(winpath "$work/disk")
     fi
