@@ -3,7 +3,7 @@
 #include "ChipLink.h"
 
 #include "Frame.h"
-#include "NarrowText.h"
+#include "TextConvert.h"
 
 #include <algorithm>
 #include <array>

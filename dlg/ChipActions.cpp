@@ -2,7 +2,7 @@
 // The chip and disk buttons: version, echo test, working mode, interrupt status, disk checks.
 #include "ActionConvention.h"
 #include "ChipLink.h"
-#include "DlgIds.h"
+#include "ControlIds.h"
 #include "InputScan.h"
 
 #include <optional>

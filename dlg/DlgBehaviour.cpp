@@ -3,9 +3,10 @@
 // texts each window gives its controls.
 #include "DlgBehaviour.h"
 
-#include "DlgIds.h"
+#include "ControlIds.h"
 #include "DlgTexts.h"
 #include "Strings.h"
+#include "TextConvert.h"
 
 #include <cstdarg>
 #include <cwchar>
@@ -29,14 +30,6 @@ std::wstring FormatText(const wchar_t* format, ...) {
     }
 }
 
-namespace {
-
-std::wstring Widen(const char* ascii) {
-    return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
-}
-
-} // namespace
-
 CDlgBehaviour::CDlgBehaviour(CDlgWindow& window, CSerialPort& port)
     : m_window(window), m_port(port) {}
 
@@ -52,8 +45,8 @@ void CDlgBehaviour::InitDialog() {
 }
 
 void CDlgBehaviour::UpdateTitle(int portNumber) {
-    const std::wstring name = Widen(Res::kProgramName);
-    const std::wstring version = Widen(Res::kVersion);
+    const std::wstring name = Utf8ToWide(Res::kProgramName);
+    const std::wstring version = Utf8ToWide(Res::kVersion);
     m_window.SetTitle(portNumber == 0 ? FormatText(DlgText::kTitle, name.c_str(), version.c_str())
                                       : FormatText(DlgText::kTitleWithPort, name.c_str(),
                                                    version.c_str(), portNumber));

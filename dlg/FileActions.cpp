@@ -3,10 +3,11 @@
 // the write field.
 #include "ActionConvention.h"
 #include "ChipLink.h"
-#include "DlgIds.h"
+#include "ControlIds.h"
 #include "FileName.h"
 #include "HexDump.h"
 #include "InputScan.h"
+#include "TextConvert.h"
 
 #include <optional>
 #include <string>

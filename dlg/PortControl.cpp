@@ -3,7 +3,7 @@
 #include "DlgBehaviour.h"
 
 #include "ChipLink.h"
-#include "DlgIds.h"
+#include "ControlIds.h"
 #include "DlgTexts.h"
 #include "SerialPort.h"
 

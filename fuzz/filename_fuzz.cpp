@@ -4,7 +4,8 @@
 //
 // Checks: the name check passes exactly the one-level names of its rules; into ASCII and UTF-8 the
 // conversion keeps every character the set has and gives "?" for every other one.
-#include "FileName.h"
+#include "FileNameCheck.h"
+#include "TextConvert.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -8,11 +8,9 @@ namespace Res {
 
 inline constexpr char kProgramName[] = "xq520dbg";
 inline constexpr char kVersion[] = XQ520_VERSION;
-inline constexpr char kDescription[] = "XQ520 串口调试工具";
 
 inline constexpr char kAboutItem[] = "关于 xq520dbg(&A)...";     // string 101
-inline constexpr char kAppTitleString[] = "xq520dbg";            // string 57347, read by nothing
-inline constexpr char kAboutSecondLine[] = "XQ520 串口调试工具"; // About box, control 1012
+inline constexpr char kAboutSecondLine[] = "XQ520 串口调试工具"; // About box, DlgId::kAboutLine
 
 inline constexpr char kIconApp[] = ":/icons/xq520dbg.png";   // 128: plug on a cable, 32x32
 inline constexpr char kIconLedOff[] = ":/icons/led_off.png"; // 130: dark green lamp, 16x16

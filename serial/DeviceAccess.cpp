@@ -2,6 +2,8 @@
 // Access advice from a device's group and mode.
 #include "DeviceAccess.h"
 
+#include "TextConvert.h"
+
 #include <cerrno>
 #include <cstring>
 #include <grp.h>
@@ -21,12 +23,6 @@ std::string GroupName(gid_t gid) {
            buffer.size() < (1u << 20))
         buffer.resize(buffer.size() * 2);
     return found != nullptr ? found->gr_name : std::to_string(gid);
-}
-
-std::string SystemText(int error) {
-    char buffer[256];
-    // GNU strerror_r returns the text, which may or may not live in buffer.
-    return strerror_r(error, buffer, sizeof buffer);
 }
 
 } // namespace
@@ -50,7 +46,7 @@ std::string AccessHint(const std::string& device) {
 }
 
 std::string OpenFailureText(int error, const std::string& device) {
-    std::string text = SystemText(error) + ": " + device;
+    std::string text = ErrnoText(error) + ": " + device;
     if (error == EACCES || error == EPERM) {
         const std::string hint = AccessHint(device);
         if (!hint.empty())

@@ -5,6 +5,7 @@
 #include "PolledLine.h"
 #include "PortMap.h"
 #include "SerialLine.h"
+#include "TextConvert.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,44 +25,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Narrow system text (the locale's character set) to wide; a byte that does not decode becomes
-// U+FFFD rather than cutting the text short.
-std::wstring Widen(const std::string& text) {
-    std::wstring out;
-    std::mbstate_t state{};
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        wchar_t wc = 0;
-        const std::size_t n = std::mbrtowc(&wc, p, left, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            out += L'\uFFFD';
-            state = std::mbstate_t{};
-            ++p;
-            --left;
-            continue;
-        }
-        const std::size_t used = n == 0 ? 1 : n;
-        out += wc;
-        p += used;
-        left -= used;
-    }
-    return out;
-}
-
-std::string SystemText(int error) {
-    char buffer[256];
-    // GNU strerror_r returns the text, which may or may not live in buffer.
-    return strerror_r(error, buffer, sizeof buffer);
-}
-
 [[noreturn]] void Raise(int error) {
-    throw CSerialException(error, Widen(SystemText(error)));
+    throw CSerialException(error, NarrowToWide(ErrnoText(error)));
 }
 
 // Open failures name the device, and for a denied one what would let the user in.
 [[noreturn]] void RaiseOpen(int error, const std::string& device) {
-    throw CSerialException(error, Widen(DeviceAccess::OpenFailureText(error, device)));
+    throw CSerialException(error, NarrowToWide(DeviceAccess::OpenFailureText(error, device)));
 }
 
 int MillisecondsUntil(Clock::time_point deadline) {

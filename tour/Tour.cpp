@@ -2,6 +2,7 @@
 // xq520dbg-tour: drives the real main window without a display. It opens a COM port, presses
 // every button in the order of the window's numbered groups, prints the log pane's text and saves
 // a screenshot of the window.
+#include "ControlIds.h"
 #include "MyEdit.h"
 #include "xq520Dlg.h"
 
@@ -121,9 +122,9 @@ int main(int argc, char** argv) {
     Tour tour(dialog);
     tour.WatchForBoxes();
 
-    auto* ports = qobject_cast<QComboBox*>(dialog.GetDlgItem(1000));
+    auto* ports = qobject_cast<QComboBox*>(dialog.GetDlgItem(DlgId::kPortList));
     ports->setCurrentIndex(options.com - 1);
-    tour.Press(1001); // open the port
+    tour.Press(DlgId::kPortButton); // open the port
     if (!dialog.Port().IsOpen()) {
         std::fprintf(stderr, "xq520dbg-tour: COM %d did not open\n", options.com);
         return 1;
@@ -131,28 +132,28 @@ int main(int argc, char** argv) {
 
     const QString name = QStringLiteral("\\DEMO.TXT");
     // 1. chip initialisation
-    tour.Press(1003);
-    tour.Type(1008, QStringLiteral("55"));
-    tour.Press(1004);
-    tour.Type(1022, QStringLiteral("6"));
-    tour.Press(1006);
+    tour.Press(DlgId::kVersionButton);
+    tour.Type(DlgId::kTestValue, QStringLiteral("55"));
+    tour.Press(DlgId::kTestButton);
+    tour.Type(DlgId::kModeValue, QStringLiteral("6"));
+    tour.Press(DlgId::kModeButton);
     // 2. disk initialisation
-    tour.Press(1007);
-    tour.Press(1009);
-    tour.Press(1010);
+    tour.Press(DlgId::kIntStatusButton);
+    tour.Press(DlgId::kDiskButton);
+    tour.Press(DlgId::kDiskReadyButton);
     // 3. file operations
-    tour.Type(1011, name);
-    tour.Press(1012);
-    tour.Type(1013, name);
-    tour.Press(1015);
-    tour.Type(1019, QStringLiteral("0"));
-    tour.Press(1020);
-    tour.Type(1024, options.text);
-    tour.Press(1014);
-    tour.Press(1020); // back to the start to read it back
-    tour.Type(1018, QStringLiteral("64"));
-    tour.Press(1017);
-    tour.Press(1016);
+    tour.Type(DlgId::kCreateName, name);
+    tour.Press(DlgId::kCreateButton);
+    tour.Type(DlgId::kOpenName, name);
+    tour.Press(DlgId::kOpenButton);
+    tour.Type(DlgId::kOffsetValue, QStringLiteral("0"));
+    tour.Press(DlgId::kOffsetButton);
+    tour.Type(DlgId::kWriteData, options.text);
+    tour.Press(DlgId::kWriteButton);
+    tour.Press(DlgId::kOffsetButton); // back to the start to read it back
+    tour.Type(DlgId::kReadCount, QStringLiteral("64"));
+    tour.Press(DlgId::kReadButton);
+    tour.Press(DlgId::kCloseFileButton);
     QApplication::processEvents();
 
     std::fputs(dialog.Log()->toPlainText().toUtf8().constData(), stdout);
@@ -164,6 +165,6 @@ int main(int argc, char** argv) {
                      options.screenshot.toUtf8().constData());
     std::fflush(stdout);
 
-    tour.Press(1001); // close the port
+    tour.Press(DlgId::kPortButton); // close the port
     return tour.Failures() == 0 ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // Each CDlgWindow operation as the one Qt call it stands for.
 #include "QtDlgWindow.h"
 
-#include "DlgIds.h"
+#include "ControlIds.h"
 #include "MessageBox.h"
 #include "MyEdit.h"
 #include "Strings.h"

@@ -3,8 +3,8 @@
 // within the screen's available area.
 #include "xq520Dlg.h"
 
+#include "ControlIds.h"
 #include "DialogStyle.h"
-#include "DlgIds.h"
 
 #include <QPushButton>
 #include <QScreen>

@@ -4,10 +4,10 @@
 #include "xq520Dlg.h"
 
 #include "AboutDlg.h"
+#include "ControlIds.h"
 #include "DialogBuilder.h"
 #include "DialogStyle.h"
 #include "DialogTemplates.h"
-#include "DlgIds.h"
 #include "MultiLineEdit.h"
 #include "MyEdit.h"
 #include "QtDlgWindow.h"

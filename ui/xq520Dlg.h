@@ -19,15 +19,11 @@ class Cxq520Dlg : public QDialog {
 public:
     explicit Cxq520Dlg(QWidget* parent = nullptr);
 
-    // The most bytes one press of the read button asks for, and the write field's limit; the
-    // tooltips of both transfer buttons name it.
-    static constexpr int kMaxTransferBytes = CDlgBehaviour::kMaxTransferBytes;
     ~Cxq520Dlg() override;
 
     // "xq520dbg v1.0" for 0, "xq520dbg v1.0 - COMn(9600,8,N,1)" for port n.
     void UpdateTitle(int portNumber);
-    // The twelve command buttons, in the order 1004, 1006, 1003, 1007, 1009, 1010, 1012, 1015,
-    // 1020, 1014, 1017, 1016; nothing else changes.
+    // The twelve command buttons, in the order of DlgId::kCommandButtons; nothing else changes.
     void EnableCommandButtons(bool enable);
     // The control with this identifier (its objectName), or nullptr.
     QWidget* GetDlgItem(int id) const;

@@ -42,17 +42,6 @@ constexpr unsigned kAppIconId = 128;
 
 } // namespace
 
-std::wstring Utf8ToWide(const char* utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    if (n <= 1) {
-        return std::wstring();
-    }
-    std::wstring text(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &text[0], n);
-    text.resize(static_cast<std::size_t>(n - 1));
-    return text;
-}
-
 unsigned long Win32ControlStyle(const Res::ControlTemplate& c) {
     unsigned long style = WS_CHILD | WS_VISIBLE;
     const unsigned s = c.style;

@@ -2,6 +2,8 @@
 // A dialog template table of res/ as an in-memory extended dialog template (DLGTEMPLATEEX).
 #pragma once
 
+#include "TextConvert.h" // Utf8ToWide: the table's texts are UTF-8
+
 #include "DialogTemplates.h"
 
 #include <string>
@@ -28,5 +30,3 @@ std::vector<unsigned short> BuildDialogTemplate(const Res::DialogTemplate& table
 
 // The Win32 window style of one control of the table.
 unsigned long Win32ControlStyle(const Res::ControlTemplate& control);
-
-std::wstring Utf8ToWide(const char* utf8);

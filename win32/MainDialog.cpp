@@ -4,9 +4,9 @@
 // the map from each control's message to its CDlgBehaviour handler.
 #include "MainDialog.h"
 
+#include "ControlIds.h"
 #include "DialogTemplateBuilder.h"
 #include "DlgBehaviour.h"
-#include "DlgIds.h"
 #include "LogPane.h"
 #include "SerialPort.h"
 #include "Strings.h"
@@ -235,8 +235,8 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_INITDIALOG: {
         const std::wstring name = Utf8ToWide(Res::kProgramName);
         const std::wstring version = Utf8ToWide(Res::kVersion);
-        SetDlgItemTextW(dialog, 1029, (name + L" v" + version).c_str());
-        SetDlgItemTextW(dialog, 1012, Utf8ToWide(Res::kAboutSecondLine).c_str());
+        SetDlgItemTextW(dialog, DlgId::kAboutName, (name + L" v" + version).c_str());
+        SetDlgItemTextW(dialog, DlgId::kAboutLine, Utf8ToWide(Res::kAboutSecondLine).c_str());
         return TRUE;
     }
     case WM_COMMAND:

@@ -2,7 +2,7 @@
 // Each CDlgWindow operation as the Win32 call it stands for.
 #include "Win32DlgWindow.h"
 
-#include "DlgIds.h"
+#include "ControlIds.h"
 #include "LogPane.h"
 #include "LogStamp.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // WideToAnsi on Linux: wide text to the bytes the chip receives, in iconv's character sets.
-#include "FileName.h"
+#include "TextConvert.h"
 
 #include <gtest/gtest.h>
 

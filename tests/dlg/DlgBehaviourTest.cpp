@@ -2,7 +2,7 @@
 // The dialog's behaviour against a fake window and a scripted port, no toolkit: the start state,
 // the port button's states, the input refusals, each action's log line and the failure boxes.
 #include "DlgBehaviour.h"
-#include "DlgIds.h"
+#include "ControlIds.h"
 #include "DlgTexts.h"
 #include "FakeWindow.h"
 #include "ScriptedPort.h"

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "ChipLink.h"
-#include "FileName.h"
+#include "TextConvert.h"
 
 #include "../chip/ScriptedPort.h"
 

@@ -2,7 +2,7 @@
 // Parsing of xq520ctl's arguments and script lines.
 #include "CommandLine.h"
 
-#include "FileName.h"
+#include "FileNameCheck.h"
 #include "InputScan.h"
 #include "Text.h"
 

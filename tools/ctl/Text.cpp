@@ -2,7 +2,7 @@
 // Conversions between the locale's bytes, wide text and UTF-8.
 #include "Text.h"
 
-#include "FileName.h"
+#include "TextConvert.h"
 
 #include <cwchar>
 

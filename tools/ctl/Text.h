@@ -3,7 +3,7 @@
 // text for the window's shared checks, and UTF-8 for JSON.
 #pragma once
 
-#include "WideUtf8.h" // WideToUtf8: JSON is UTF-8, whatever the locale
+#include "TextConvert.h" // WideToUtf8: JSON is UTF-8, whatever the locale
 
 #include <string>
 

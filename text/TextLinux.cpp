@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// WideToAnsi on Linux: the locale's character set (LC_CTYPE), converted with iconv.
-#include "FileName.h"
+// The narrow text of Linux: the locale's character set (LC_CTYPE), converted with iconv and
+// mbrtowc; the C library's error texts.
+#include "TextConvert.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <cwchar>
 #include <iconv.h>
 #include <langinfo.h>
 
@@ -93,4 +96,35 @@ std::string WideToAnsi(const std::wstring& text, const char* charset) {
     }
     iconv_close(cd);
     return err == 0 ? out : std::string();
+}
+
+// A byte that is not valid in the set becomes U+FFFD.
+std::wstring NarrowToWide(const uint8_t* bytes, std::size_t count) {
+    std::wstring text;
+    std::mbstate_t state{};
+    std::size_t at = 0;
+    while (at < count) {
+        wchar_t wide = 0;
+        const std::size_t used =
+            std::mbrtowc(&wide, reinterpret_cast<const char*>(bytes + at), count - at, &state);
+        if (used == static_cast<std::size_t>(-2)) { // the field ends inside a character
+            text += L'\uFFFD';
+            break;
+        }
+        if (used == static_cast<std::size_t>(-1)) {
+            text += L'\uFFFD';
+            state = std::mbstate_t{};
+            ++at;
+            continue;
+        }
+        text += wide;
+        at += std::max<std::size_t>(used, 1); // fields hold no zero byte, but never stand still
+    }
+    return text;
+}
+
+std::string ErrnoText(int error) {
+    char buffer[256];
+    // GNU strerror_r returns the text, which may or may not live in buffer.
+    return strerror_r(error, buffer, sizeof buffer);
 }

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The identifiers of the main dialog's controls (template 102), by what each control is.
+// The identifiers of the dialogs and their controls, by what each is: the template table, the
+// dialog's behaviour, both windows, the About box, the tour and the tests name them from here.
 #pragma once
 
 namespace DlgId {
+
+inline constexpr int kMainDialog = 102;  // the main dialog's template
+inline constexpr int kAboutDialog = 100; // the About box's
+inline constexpr int kOk = 1;            // the About box's button (IDOK)
 
 inline constexpr int kPortList = 1000;
 inline constexpr int kPortButton = 1001;
@@ -29,6 +34,10 @@ inline constexpr int kLog = 1023;
 inline constexpr int kWriteData = 1024;
 inline constexpr int kWriteGroup = 1025;
 inline constexpr int kClearButton = 1026;
+
+// The About box's two lines: the program's name and version, and what it is.
+inline constexpr int kAboutName = 1029;
+inline constexpr int kAboutLine = 1012;
 
 // The twelve command buttons, enabled exactly while the port is open, in the order they are
 // switched.

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// Text between the forms the system meets: wide text inside the programs; the system's narrow
+// character set (the locale's LC_CTYPE on Linux, the ANSI code page on Windows) for what goes to
+// the chip and comes from it; UTF-8 for the sources' texts, JSON and exception texts. The
+// conversions to and from UTF-8 are the same everywhere; the rest has one file per OS.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A surrogate pair (UTF-16 wide text, as on Windows) is one character; a lone surrogate or a value
+// past U+10FFFF becomes U+FFFD.
+std::string WideToUtf8(const std::wstring& text);
+// A byte sequence that is not UTF-8 becomes U+FFFD; on Windows characters past U+FFFF become
+// surrogate pairs.
+std::wstring Utf8ToWide(const std::string& utf8);
+
+// text in the system's narrow character set: on Linux the current locale's LC_CTYPE, on Windows
+// the calling thread's ANSI code page. Characters the set lacks become "?". The result's size is
+// the byte count (no terminator). Empty when the conversion cannot run.
+std::string WideToAnsi(const std::wstring& text);
+// Linux only: the same into a named iconv character set ("GBK", "ASCII", ...).
+std::string WideToAnsi(const std::wstring& text, const char* charset);
+
+// Bytes in the system's narrow character set to wide text: the locale's on Linux, the system's
+// ANSI code page on Windows. They may come from a device, so a byte the set cannot decode becomes
+// a replacement character and the rest still comes through.
+std::wstring NarrowToWide(const uint8_t* bytes, std::size_t count);
+inline std::wstring NarrowToWide(const std::string& bytes) {
+    return NarrowToWide(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// The C library's text for an errno value, in the locale's narrow set.
+std::string ErrnoText(int error);

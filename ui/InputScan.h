@@ -1,2 +1,0 @@
-// SPDX-License-Identifier: MIT
-#include "../dlg/InputScan.h" // moved to the toolkit-free dialog behaviour
