@@ -288,32 +288,105 @@ TEST_F(CtlTest, StallMidPutReportsTheAcknowledgedBytes) {
     EXPECT_TRUE(std::equal(data.begin(), data.begin() + static_cast<long>(acked), onDisk.begin()));
 }
 
-// Ctrl+C in a put: the piece on the line finishes, the chip's file is closed, the acknowledged
-// bytes are reported and are on the disk, and the exit status is 130.
-TEST_F(CtlTest, InterruptStopsPutAfterThePieceAndClosesTheFile) {
-    StartSim({}); // paced: a piece takes about 4.4 s, so the signal lands inside one
+// Ctrl+C as a terminal sends it to a job run under timeout: the group gets SIGINT, and timeout
+// passes it on, so xq520ctl sees each press two or three times. One press finishes the piece on
+// the line, closes the chip's file and says so at once; a second press a second later ends at
+// once, says the chip's file is left open and removes the unfinished local file; so does the
+// SIGTERM of a timeout that runs out.
+TEST_F(CtlTest, CtrlCUnderTimeoutCountsEachPressOnceAndSaysWhatItLeaves) {
+    struct Case {
+        const char* name;
+        bool put;                         // else get
+        std::vector<std::string> wrapper; // timeout's arguments before xq520ctl
+        std::vector<int> signals;         // the second, if any, 1 s after the first
+        bool forced;                      // ends at once, leaving the chip's file open
+    };
+    const Case cases[] = {
+        {"put, one press", true, {"timeout", "60"}, {SIGINT}, false},
+        {"put, two presses", true, {"timeout", "60"}, {SIGINT, SIGINT}, true},
+        {"get, one press", false, {"timeout", "60"}, {SIGINT}, false},
+        {"get, two presses", false, {"timeout", "60"}, {SIGINT, SIGINT}, true},
+        {"get, SIGTERM", false, {"timeout", "60"}, {SIGTERM}, true},
+    };
     const Bytes data = Pattern(12000);
-    const fs::path source = fs::path(local.Path()) / "INT.BIN";
-    WriteFile(source, data);
-    CtlProcess put({"--port", "COM" + std::to_string(kCom), "put", source.string()});
-    const fs::path onDisk = fs::path(disk.Path()) / "INT.BIN";
-    for (int i = 0; i < 200 && !fs::exists(onDisk); ++i)
-        std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(300ms);
-    put.Signal(SIGINT);
-    const CtlResult r = put.Wait();
-    EXPECT_EQ(r.exit, 130) << r.err;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.err, m,
-                                  std::regex("interrupted; the chip acknowledged ([0-9]+) bytes")))
-        << r.err;
-    const std::size_t acked = std::stoul(m[1]);
-    EXPECT_GT(acked, 0u);
-    EXPECT_EQ(acked % 4096, 0u) << "stopped inside a piece";
-    EXPECT_EQ(FileBytes(onDisk), Bytes(data.begin(), data.begin() + static_cast<long>(acked)));
-    // Closed: the chip has no file open any more.
-    const CtlResult close = Ctl({"close"});
-    EXPECT_EQ(close.out, "close 0xb4\n") << close.err;
+    WriteFile(fs::path(disk.Path()) / "SRC.BIN", data);
+    StartSim({}); // paced: a piece takes about 4.4 s, so the signals land inside the first
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = fs::path(local.Path()) / "INT.BIN";
+        const fs::path target = fs::path(local.Path()) / "SRC.BIN";
+        WriteFile(source, data);
+        const std::vector<std::string> args =
+            c.put ? std::vector<std::string>{"put", source.string()}
+                  : std::vector<std::string>{"get", "\\SRC.BIN", target.string()};
+        std::vector<std::string> withPort{"--port", "COM" + std::to_string(kCom)};
+        withPort.insert(withPort.end(), args.begin(), args.end());
+        CtlProcess ctl(withPort, "", c.wrapper);
+        // The transfer is under way once the chip's file (put) or the temporary file (get) is
+        // there; the chip then has about 4 s of the first piece to go.
+        for (int i = 0; i < 300 && (c.put ? !fs::exists(fs::path(disk.Path()) / "INT.BIN")
+                                          : FilesLike(local.Path(), ".xq520ctl-").empty());
+             ++i)
+            std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(1500ms);
+        for (std::size_t i = 0; i < c.signals.size(); ++i) {
+            if (i > 0)
+                std::this_thread::sleep_for(1s);
+            ctl.Signal(c.signals[i]);
+        }
+        const CtlResult r = ctl.Wait();
+        const std::string chipFile = c.put ? "\\INT.BIN" : "\\SRC.BIN";
+        const std::string said = Describe(args, r);
+        if (c.signals[0] == SIGINT) {
+            EXPECT_EQ(r.exit, 130) << said;
+            // Said once, however many deliveries the press made.
+            const std::regex first("Ctrl\\+C: finishing the piece on the line \\([0-9]+ bytes, "
+                                   "about [0-9]+ s\\), then closing the chip's file " +
+                                   std::regex_replace(chipFile, std::regex(R"(\\)"), R"(\\)"));
+            EXPECT_EQ(std::distance(std::sregex_iterator(r.err.begin(), r.err.end(), first),
+                                    std::sregex_iterator()),
+                      1)
+                << said;
+        }
+        std::smatch m;
+        if (c.forced) {
+            EXPECT_NE(r.err.find("ended at once; the chip's file " + chipFile + " is left open"),
+                      std::string::npos)
+                << said;
+            if (!c.put) {
+                EXPECT_NE(r.err.find("removed the unfinished " + target.string() + ".xq520ctl-"),
+                          std::string::npos)
+                    << said;
+            }
+        } else {
+            EXPECT_NE(r.err.find("the chip's file is closed"), std::string::npos) << said;
+            // Closed indeed: the chip has no file open any more.
+            EXPECT_EQ(Ctl({"close"}).out, "close 0xb4\n");
+        }
+        if (c.put) {
+            // Every acknowledged byte is on the disk; one press stops between pieces.
+            ASSERT_TRUE(std::regex_search(
+                r.err, m, std::regex("acknowledged ([0-9]+) bytes|([0-9]+) bytes acknowledged")))
+                << said;
+            const std::size_t acked = std::stoul(m[1].matched ? m[1] : m[2]);
+            EXPECT_GT(acked, 0u) << said;
+            if (!c.forced) {
+                EXPECT_EQ(acked % 4096, 0u) << said;
+            }
+            const Bytes onDisk = FileBytes(fs::path(disk.Path()) / "INT.BIN");
+            ASSERT_GE(onDisk.size(), acked) << said;
+            EXPECT_TRUE(
+                std::equal(onDisk.begin(), onDisk.begin() + static_cast<long>(acked), data.begin()))
+                << said;
+        } else {
+            // Nothing of the copy here, neither under its name nor a temporary one.
+            EXPECT_FALSE(fs::exists(target)) << said;
+            EXPECT_TRUE(FilesLike(local.Path(), ".xq520ctl-").empty()) << said;
+        }
+        // The next case meets a chip that is not in the middle of a chunk.
+        sim.reset();
+        StartSim({});
+    }
 }
 
 TEST_F(CtlTest, BusyPortFailsWithTheRemedy) {

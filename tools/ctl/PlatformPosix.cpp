@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Platform on POSIX: sigaction, isatty and TIOCGWINSZ, mkstemp, rename and link.
+// Platform on POSIX: sigaction (with write, unlink and _exit in the handler), isatty and
+// TIOCGWINSZ, mkstemp, rename and link.
 #include "Platform.h"
 
+#include "PressCounter.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -15,10 +20,69 @@ namespace Platform {
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
+Ctl::PressCounter g_presses;
 
-void OnInterrupt(int) {
-    g_interrupted = 1;
+// The texts of SetStopTexts in two slots: the handler reads the one g_current names, which is
+// never the one being filled, as the handler runs on the thread that fills them.
+struct StopTexts {
+    char firstPress[1024];
+    char forcedEnd[2048];
+    char tempFile[4096];
+};
+StopTexts g_texts[2];
+volatile std::sig_atomic_t g_current = 0;
+
+void Copy(char* into, std::size_t size, const std::string& text) {
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(into, text.data(), n);
+    into[n] = '\0';
+}
+
+void Say(const char* text) {
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = ::write(STDERR_FILENO, text, left);
+        if (n <= 0 && errno != EINTR)
+            return;
+        if (n > 0) {
+            text += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+}
+
+// Only async-signal-safe calls from here on.
+void EndAtOnce() {
+    const StopTexts& texts = g_texts[g_current];
+    if (texts.tempFile[0] != '\0')
+        ::unlink(texts.tempFile);
+    Say(texts.forcedEnd);
+}
+
+void OnSignal(int signal) {
+    const int saved = errno;
+    if (signal != SIGINT) {
+        EndAtOnce();
+        // Ends as the signal would have, so a wrapper sees what ended it.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        errno = saved;
+        return;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t ms = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    switch (g_presses.Delivery(ms)) {
+    case Ctl::Press::First:
+        Say(g_texts[g_current].firstPress);
+        break;
+    case Ctl::Press::Repeat:
+        break;
+    case Ctl::Press::Later:
+        EndAtOnce();
+        ::_exit(130);
+    }
+    errno = saved;
 }
 
 std::string SystemText(int error) {
@@ -33,15 +97,29 @@ bool IsDevicePath(const std::string& port) {
 
 void CatchInterrupt() {
     struct sigaction action {};
-    action.sa_handler = OnInterrupt;
+    action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    // The serial layer retries its waits itself; SA_RESETHAND makes the second Ctrl+C final.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, signal);
+    // The serial layer retries its waits itself. No SA_RESETHAND: a wrapper's repeat of the
+    // press must not end the program.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 bool Interrupted() {
-    return g_interrupted != 0;
+    return g_presses.Pressed();
+}
+
+void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,
+                  const std::string& tempFile) {
+    const int next = 1 - g_current;
+    StopTexts& texts = g_texts[next];
+    Copy(texts.firstPress, sizeof texts.firstPress, firstPress);
+    Copy(texts.forcedEnd, sizeof texts.forcedEnd, forcedEnd);
+    Copy(texts.tempFile, sizeof texts.tempFile, tempFile);
+    g_current = next;
 }
 
 bool StderrIsTerminal() {

@@ -137,7 +137,40 @@ bool Session::Expect(Outcome& outcome, uint8_t status, uint8_t success) {
     return false;
 }
 
+void Session::UpdateStopTexts() {
+    const StopState& s = m_stop;
+    std::string first = "xq520ctl: Ctrl+C: ";
+    if (s.pieceLeft > 0) {
+        // 10 bits a byte at 9600 baud, and the chunks' frames and replies on top.
+        const uint64_t seconds = (s.pieceLeft * 11 / 10 + 999) / 1000;
+        first += "finishing the piece on the line (" + std::to_string(s.pieceLeft) +
+                 " bytes, about " + std::to_string(seconds) + " s)";
+    } else {
+        first += "finishing the exchange on the line (at most about 2 s)";
+    }
+    if (!s.chipFile.empty())
+        first += ", then closing the chip's file " + s.chipFile;
+    first += "; Ctrl+C again ends at once";
+    if (!s.chipFile.empty())
+        first += " and leaves it open";
+    first += "\n";
+
+    std::string forced = "xq520ctl: ended at once";
+    if (!s.chipFile.empty()) {
+        forced += "; the chip's file " + s.chipFile + " is left open";
+        if (s.acknowledged)
+            forced += " with " + std::to_string(s.acked) + " bytes acknowledged";
+        forced += " (xq520ctl close closes it)";
+    }
+    if (!s.tempFile.empty())
+        forced += "; removed the unfinished " + s.tempFile;
+    forced += "\n";
+    Platform::SetStopTexts(first, forced, s.tempFile);
+}
+
 Outcome Session::Execute(const Request& r) {
+    m_stop = StopState();
+    UpdateStopTexts();
     Outcome outcome;
     outcome.command = r.command;
     outcome.subject = r.shownName.empty() ? r.command : r.command + " " + r.shownName;
@@ -256,6 +289,23 @@ void Session::CloseAfterStop(Outcome& outcome) {
     uint8_t status = 0;
     m_port.BeginOperation("CloseChipFile");
     Guarded(scratch, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+    ChipFileClosed();
+}
+
+void Session::ChipFileOpened(const std::string& name) {
+    m_stop.chipFile = name;
+    UpdateStopTexts();
+}
+
+void Session::ChipFileClosed() {
+    m_stop.chipFile.clear();
+    m_stop.acknowledged = false;
+    UpdateStopTexts();
+}
+
+void Session::TempFile(const std::string& path) {
+    m_stop.tempFile = path;
+    UpdateStopTexts();
 }
 
 bool Session::ShowProgress() const {

@@ -54,6 +54,9 @@ bool Session::WritePieces(const Source& source, uint64_t total, const std::strin
     m_port.onData = [&](uint32_t n) {
         acked += n;
         progress.Add(n);
+        m_stop.pieceLeft -= std::min<uint64_t>(n, m_stop.pieceLeft);
+        m_stop.acked = acked;
+        UpdateStopTexts();
     };
     std::vector<uint8_t> piece(kPiece);
     bool ok = true;
@@ -72,14 +75,16 @@ bool Session::WritePieces(const Source& source, uint64_t total, const std::strin
         }
         if (n == 0)
             break;
+        m_stop.pieceLeft = static_cast<uint64_t>(n);
+        UpdateStopTexts();
         uint8_t status = 0;
         m_port.BeginOperation("WriteFileBytes");
-        if (!Guarded(o,
-                     [&](CSerialPort& p) {
-                         return ChipLink::WriteFileBytes(p, piece.data(), static_cast<uint32_t>(n),
-                                                         status);
-                     }) ||
-            !Expect(o, status, kSuccess)) {
+        const bool written = Guarded(o, [&](CSerialPort& p) {
+            return ChipLink::WriteFileBytes(p, piece.data(), static_cast<uint32_t>(n), status);
+        });
+        m_stop.pieceLeft = 0;
+        UpdateStopTexts();
+        if (!written || !Expect(o, status, kSuccess)) {
             ok = false;
             break;
         }
@@ -91,7 +96,11 @@ bool Session::WritePieces(const Source& source, uint64_t total, const std::strin
 bool Session::ReadPieces(uint64_t limit, const Sink& sink, const std::string& label, uint64_t total,
                          Outcome& o, uint64_t& got, bool& interrupted) {
     Progress progress(stderr, !label.empty() && ShowProgress(), label, total);
-    m_port.onData = [&](uint32_t n) { progress.Add(n); };
+    m_port.onData = [&](uint32_t n) {
+        progress.Add(n);
+        m_stop.pieceLeft -= std::min<uint64_t>(n, m_stop.pieceLeft);
+        UpdateStopTexts();
+    };
     std::vector<uint8_t> piece(kPiece);
     bool ok = true;
     while (got < limit) {
@@ -103,12 +112,15 @@ bool Session::ReadPieces(uint64_t limit, const Sink& sink, const std::string& la
         const auto ask = static_cast<uint32_t>(std::min<uint64_t>(kPiece, limit - got));
         uint32_t count = ask;
         uint8_t status = 0;
+        m_stop.pieceLeft = ask;
+        UpdateStopTexts();
         m_port.BeginOperation("ReadFileBytes");
-        if (!Guarded(o,
-                     [&](CSerialPort& p) {
-                         return ChipLink::ReadFileBytes(p, piece.data(), count, status);
-                     }) ||
-            !Expect(o, status, kSuccess)) {
+        const bool read = Guarded(o, [&](CSerialPort& p) {
+            return ChipLink::ReadFileBytes(p, piece.data(), count, status);
+        });
+        m_stop.pieceLeft = 0;
+        UpdateStopTexts();
+        if (!read || !Expect(o, status, kSuccess)) {
             ok = false;
             break;
         }
@@ -180,6 +192,7 @@ void Session::Read(const Request& r, Outcome& o) {
             o.Fail(kExitUsage, "usage", "read: cannot write " + r.local + ": " + error);
             return;
         }
+        TempFile(temp);
     }
     const Sink sink = [&](const uint8_t* bytes, std::size_t n, std::string& error) {
         if (!out) {
@@ -206,6 +219,7 @@ void Session::Read(const Request& r, Outcome& o) {
         }
         if (!ok)
             std::remove(temp.c_str());
+        TempFile("");
     }
     if (interrupted) {
         o.Fail(kExitInterrupted, "interrupted",
@@ -256,6 +270,8 @@ void Session::Put(const Request& r, Outcome& o) {
                  [&](CSerialPort& p) { return ChipLink::CreateChipFile(p, r.chipName, status); }) ||
         !Expect(o, status, kSuccess))
         return;
+    m_stop.acknowledged = true;
+    ChipFileOpened(r.shownName);
     m_port.BeginOperation("SetFileOffset");
     if (!Guarded(o, [&](CSerialPort& p) { return ChipLink::SetFileOffset(p, 0, status); }) ||
         !Expect(o, status, kSuccess)) {
@@ -280,8 +296,10 @@ void Session::Put(const Request& r, Outcome& o) {
         return;
     }
     m_port.BeginOperation("CloseChipFile");
-    if (!Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); }) ||
-        !Expect(o, status, kSuccess))
+    const bool closed =
+        Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+    ChipFileClosed();
+    if (!closed || !Expect(o, status, kSuccess))
         return;
     o.Add("status", JsonNumber(status));
     o.line = "put " + r.local + " " + r.shownName + " " + std::to_string(acked) + " 0x14";
@@ -306,6 +324,7 @@ bool Session::Verify(const Request& r, uint64_t size, Outcome& o) {
                  [&](CSerialPort& p) { return ChipLink::OpenChipFile(p, r.chipName, status); }) ||
         !Expect(o, status, kSuccess))
         return false;
+    ChipFileOpened(r.shownName);
     uint64_t at = 0;
     bool differs = false;
     std::vector<uint8_t> local(kPiece);
@@ -335,8 +354,10 @@ bool Session::Verify(const Request& r, uint64_t size, Outcome& o) {
         return false;
     }
     m_port.BeginOperation("CloseChipFile");
-    if (!Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); }) ||
-        !Expect(o, status, kSuccess))
+    const bool closed =
+        Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+    ChipFileClosed();
+    if (!closed || !Expect(o, status, kSuccess))
         return false;
     if (differs || got != size) {
         o.Add("verified", "false");
@@ -368,10 +389,12 @@ void Session::Get(const Request& r, Outcome& o) {
         o.Fail(kExitUsage, "usage", "get: cannot write " + local + ": " + error);
         return;
     }
+    TempFile(temp);
     // Until the copy is complete it lives under the temporary name only.
     const auto discard = [&] {
         out.reset();
         std::remove(temp.c_str());
+        TempFile("");
     };
     uint8_t status = 0;
     m_port.BeginOperation("OpenChipFile");
@@ -381,6 +404,7 @@ void Session::Get(const Request& r, Outcome& o) {
         discard();
         return;
     }
+    ChipFileOpened(r.shownName);
     const Sink sink = [&](const uint8_t* bytes, std::size_t n, std::string& why) {
         if (std::fwrite(bytes, 1, n, out.get()) == n)
             return true;
@@ -398,6 +422,8 @@ void Session::Get(const Request& r, Outcome& o) {
         o.Fail(kExitUsage, "usage", "get: cannot write " + error);
         ok = false;
     }
+    if (ok)
+        TempFile(""); // in place: an end at once now leaves the complete copy
     if (!ok) {
         discard();
         if (interrupted || o.error == "status" || o.error == "usage")
@@ -413,8 +439,10 @@ void Session::Get(const Request& r, Outcome& o) {
     }
     o.Add("bytes", JsonNumber(got));
     m_port.BeginOperation("CloseChipFile");
-    if (!Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); }) ||
-        !Expect(o, status, kSuccess)) {
+    const bool closed =
+        Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+    ChipFileClosed();
+    if (!closed || !Expect(o, status, kSuccess)) {
         o.message += " (" + local + " is complete)";
         return;
     }
