@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -432,6 +433,69 @@ TEST_F(CtlTest, ScriptStopsAtTheFailingLineAndNamesIt) {
     EXPECT_NE(refused.out.find(R"("line":3)"), std::string::npos) << refused.out;
     EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1) << refused.out;
     EXPECT_TRUE(fs::is_empty(disk.Path()));
+}
+
+// A script as any editor saves it runs alike; a script with mistakes has every one of them listed
+// before anything is sent; a script that cannot be read says why.
+TEST_F(CtlTest, ScriptsRunFromUtf8OrUtf16AndEveryBadLineIsListed) {
+    StartSim({"--fast"});
+    const std::u16string text = u"create \\U.TXT\r\nwrite \"中文 ok\"\nclose\n";
+    const auto utf16 = [&](bool little) {
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char16_t u : text) {
+            const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+            bytes += little ? std::string{lo, hi} : std::string{hi, lo};
+        }
+        return bytes;
+    };
+    const std::string written = "\xE4\xB8\xAD\xE6\x96\x87 ok"; // 中文 ok in UTF-8
+    const std::string utf8 = "create \\U.TXT\r\nwrite \"" + written + "\"\nclose\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } encodings[] = {
+        {"UTF-8", utf8},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8},
+        {"UTF-16 LE", utf16(true)},
+        {"UTF-16 BE", utf16(false)},
+    };
+    for (const auto& e : encodings) {
+        SCOPED_TRACE(e.name);
+        fs::remove(fs::path(disk.Path()) / "U.TXT");
+        const fs::path file = fs::path(local.Path()) / "script.txt";
+        std::ofstream(file, std::ios::binary) << e.bytes;
+        const CtlResult fromFile = Ctl({"run", file.string()});
+        EXPECT_EQ(fromFile.exit, 0) << fromFile.err;
+        EXPECT_EQ(fromFile.out, "create \\U.TXT 0x14\nwrite 9 0x14\nclose 0x14\n");
+        EXPECT_EQ(FileBytes(fs::path(disk.Path()) / "U.TXT"),
+                  Bytes(written.begin(), written.end()));
+        EXPECT_EQ(Ctl({"run", "-"}, e.bytes).exit, 0);
+    }
+
+    // Every bad line, and nothing sent: the first line would have answered.
+    const CtlResult bad = Ctl({"run", "-"}, "version\nseek x\n\xFF\xFE\nopen\n# fine\nversion\n");
+    EXPECT_EQ(bad.exit, 2);
+    EXPECT_EQ(bad.out, "");
+    for (const char* line :
+         {"line 2: seek", "line 3: the line is not valid UTF-8", "line 4: usage"})
+        EXPECT_NE(bad.err.find(line), std::string::npos) << line << "\n" << bad.err;
+    EXPECT_EQ(bad.err.find("line 1:"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("3 lines of standard input in error"), std::string::npos) << bad.err;
+
+    // A character the locale cannot carry would reach the chip as "?": refused, not replaced.
+    setenv("LC_ALL", "C", 1);
+    const CtlResult plain = Ctl({"run", "-"}, utf16(true));
+    setenv("LC_ALL", "C.UTF-8", 1);
+    EXPECT_EQ(plain.exit, 2);
+    EXPECT_NE(plain.err.find("line 2: the line holds a character"), std::string::npos) << plain.err;
+
+    const std::string missing = (fs::path(local.Path()) / "none.txt").string();
+    for (const std::string& path : {missing, local.Path()}) {
+        const CtlResult r = Ctl({"run", path});
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.err, "xq520ctl: run: cannot read " + path + ": " +
+                             std::strerror(path == missing ? ENOENT : EISDIR) + "\n");
+    }
 }
 
 // The bytes --trace shows are the bytes the simulator's own trace saw, both ways, and every

@@ -27,6 +27,10 @@ bool Interrupted();
 void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,
                   const std::string& tempFile);
 
+// Standard input as bytes, unchanged (Windows would otherwise turn CR LF into LF and stop at
+// Ctrl+Z, which spoils a UTF-16 script).
+void BinaryStdin();
+
 // Whether standard error is a terminal, and its width in columns (80 when unknown).
 bool StderrIsTerminal();
 int TerminalColumns();

@@ -122,6 +122,8 @@ void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,
     g_current = next;
 }
 
+void BinaryStdin() {}
+
 bool StderrIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
@@ -124,6 +125,10 @@ void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,
     g_forcedEnd = forcedEnd;
     g_tempFile = tempFile;
     ReleaseSRWLockExclusive(&g_textsLock);
+}
+
+void BinaryStdin() {
+    _setmode(_fileno(stdin), _O_BINARY);
 }
 
 bool StderrIsTerminal() {
