@@ -35,10 +35,6 @@ void BinaryStdin();
 bool StderrIsTerminal();
 int TerminalColumns();
 
-// What to do about a port failure with this error code (errno here, GetLastError() on Windows),
-// as a sentence in parentheses; empty when there is nothing known to do.
-std::string PortRemedy(int errorCode);
-
 // Creates a new, empty file in the folder of path, named after it, for writing in binary mode.
 // Returns it with its name in tempPath, or nullptr with the system's text in error.
 std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std::string& error);

@@ -135,21 +135,6 @@ int TerminalColumns() {
     return 80;
 }
 
-std::string PortRemedy(int errorCode) {
-    switch (errorCode) {
-    case EBUSY:
-        return "(another program holds the port: end it, or wait for it, and try again)";
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-        return "(xq520dbg-ports lists the serial devices and maps a COM number to one)";
-    case EIO:
-        return "(the device went away: is the adapter still plugged in?)";
-    default:
-        return {};
-    }
-}
-
 std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std::string& error) {
     std::string name = path + ".xq520ctl-XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);

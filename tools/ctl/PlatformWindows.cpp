@@ -149,22 +149,6 @@ int TerminalColumns() {
     return 80;
 }
 
-std::string PortRemedy(int errorCode) {
-    switch (errorCode) {
-    case ERROR_ACCESS_DENIED:
-        return "(another program holds the port: end it, or wait for it, and try again)";
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return "(Device Manager lists the COM ports under \"Ports (COM & LPT)\")";
-    case ERROR_GEN_FAILURE:
-    case ERROR_BAD_COMMAND:
-    case ERROR_OPERATION_ABORTED:
-        return "(the device went away: is the adapter still plugged in?)";
-    default:
-        return {};
-    }
-}
-
 std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std::string& error) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::string name = path + ".xq520ctl-" + std::to_string(GetCurrentProcessId()) + "-" +

@@ -4,6 +4,7 @@
 
 #include "ChipLink.h"
 #include "Platform.h"
+#include "PortAdvice.h"
 #include "Text.h"
 
 #include <cstdlib>
@@ -91,9 +92,8 @@ bool Session::ResolvePort(const std::string& given, int& comNumber, std::string&
 }
 
 void Session::SerialFailure(Outcome& outcome, int error, const std::string& text) {
-    // A denied open already names its remedy (the group to join) in the serial layer's text.
-    const std::string remedy = Platform::PortRemedy(error);
-    outcome.Fail(kExitPort, "serial", remedy.empty() ? text : text + " " + remedy);
+    const std::string hint = WideToLocal(PortAdvice::Hint(error, "", 0));
+    outcome.Fail(kExitPort, "serial", hint.empty() ? text : text + " (" + hint + ")");
 }
 
 bool Session::EnsureOpen(Outcome& outcome) {
@@ -113,8 +113,9 @@ bool Session::EnsureOpen(Outcome& outcome) {
         ChipLink::SetChipTimeouts(m_port);
     } catch (const CSerialException& e) {
         m_port.Close();
-        const std::string name = com > 0 ? "COM" + std::to_string(com) : device;
-        SerialFailure(outcome, e.GetErrorCode(), "cannot open " + name + ": " + LocalText(e));
+        outcome.Fail(kExitPort, "serial",
+                     WideToLocal(PortAdvice::OpenFailureLine(e.GetErrorCode(), e.GetErrorMessage(),
+                                                             m_port.DevicePath(), com)));
         return false;
     }
     m_device = com > 0 ? "COM" + std::to_string(com) + " (" + m_port.DevicePath() + ")" : device;
