@@ -174,6 +174,10 @@ TEST_F(CtlTest, EveryCommandPrintsItsLineAndJsonAndExitStatus) {
     unsetenv("XQ520_PORT");
     EXPECT_EQ(fromEnvironment.exit, 0) << fromEnvironment.err;
     EXPECT_EQ(RunCtl({"-p", "COMX", "version"}).exit, 2);
+    // COM numbers run from 1 to 255 in every program.
+    const CtlResult beyond = RunCtl({"-p", "256", "version"});
+    EXPECT_EQ(beyond.exit, 2);
+    EXPECT_NE(beyond.err.find("n from 1 to 255"), std::string::npos) << beyond.err;
 
     // The text and the file's bytes reached the disk; --out holds the bytes after offset 3.
     EXPECT_EQ(FileBytes(fs::path(disk.Path()) / "A.TXT"),

@@ -3,6 +3,7 @@
 #include "Session.h"
 
 #include "ChipLink.h"
+#include "ComRange.h"
 #include "Platform.h"
 #include "PortAdvice.h"
 #include "Text.h"
@@ -83,11 +84,14 @@ bool Session::ResolvePort(const std::string& given, int& comNumber, std::string&
         digits = digits.substr(3);
     const bool allDigits = !digits.empty() && digits.size() <= 3 &&
                            digits.find_first_not_of("0123456789") == std::string::npos;
-    if (allDigits && std::atoi(digits.c_str()) >= 1) {
-        comNumber = std::atoi(digits.c_str());
+    const int number = allDigits ? std::atoi(digits.c_str()) : 0;
+    if (number >= ComRange::kFirst && number <= ComRange::kLast) {
+        comNumber = number;
         return true;
     }
-    error = "the port must be COMn, n or a device path such as /dev/ttyUSB0, not '" + port + "'";
+    error = "the port must be COMn or n, n from " + std::to_string(ComRange::kFirst) + " to " +
+            std::to_string(ComRange::kLast) + ", or a device path such as /dev/ttyUSB0, not '" +
+            port + "'";
     return false;
 }
 
