@@ -49,7 +49,7 @@ Whole files:
                         the option --keep-going carries on
 
 Options:
-  -p, --port PORT   COMn, n, or a device path (/dev/ttyUSB0, /dev/serial/by-id/...);
+  -p, --port PORT   COMn, n (1 to 255), or a device path (/dev/ttyUSB0, /dev/serial/by-id/...);
                     default $XQ520_PORT, else COM1 (xq520dbg-ports maps COM numbers)
   --json            one JSON object per command on standard output
   --trace           every byte written and read on standard error, with the milliseconds since
@@ -60,8 +60,8 @@ Options:
 
 Exit status: 0 done; 1 the chip answered with a failing status or a wrong echo; 2 usage (or a
 local file that cannot be read or written); 3 the chip did not answer in time; 4 the port failed
-(cannot open, busy, device gone); 130 interrupted (Ctrl+C stops a transfer after the current piece
-and closes the chip's file).
+(cannot open, busy, device gone); 130 interrupted (Ctrl+C finishes the piece on the line and
+closes the chip's file; a second Ctrl+C ends at once, saying what it leaves).
 )";
 
 // Ctrl+C during a single exchange (a time-out takes 2 s) ends the run as interrupted too.
@@ -166,8 +166,15 @@ int Main(int argc, char** argv) {
     Options options;
     Request request;
     std::string error;
+    // A command line that makes no sense gets the usage line too (a JSON reader gets its object).
+    const auto refuse = [&options](const std::string& why) {
+        const int status = Usage(options, why);
+        if (!options.json)
+            std::fputs("Usage: xq520ctl [OPTIONS] COMMAND [ARGS]\n", stderr);
+        return status;
+    };
     if (!ParseWords(words, false, options, request, error))
-        return Usage(options, error);
+        return refuse(error);
     if (options.help) {
         std::fputs(kHelp, stdout);
         return kExitOk;
@@ -177,7 +184,7 @@ int Main(int argc, char** argv) {
         return kExitOk;
     }
     if (request.command.empty())
-        return Usage(options, "no command given (xq520ctl --help lists them)");
+        return refuse("no command given (xq520ctl --help lists them)");
     Platform::CatchInterrupt();
     if (request.command == "run")
         return RunScript(options, request, start);
