@@ -6,6 +6,7 @@
 #include "PressCounter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -54,6 +55,7 @@ void Say(const char* text) {
 // Only async-signal-safe calls from here on.
 void EndAtOnce() {
     const StopTexts& texts = g_texts[g_current];
+    std::atomic_signal_fence(std::memory_order_acquire);
     if (texts.tempFile[0] != '\0')
         ::unlink(texts.tempFile);
     Say(texts.forcedEnd);
@@ -74,6 +76,7 @@ void OnSignal(int signal) {
     const int64_t ms = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
     switch (g_presses.Delivery(ms)) {
     case Ctl::Press::First:
+        std::atomic_signal_fence(std::memory_order_acquire);
         Say(g_texts[g_current].firstPress);
         break;
     case Ctl::Press::Repeat:
@@ -119,6 +122,8 @@ void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,
     Copy(texts.firstPress, sizeof texts.firstPress, firstPress);
     Copy(texts.forcedEnd, sizeof texts.forcedEnd, forcedEnd);
     Copy(texts.tempFile, sizeof texts.tempFile, tempFile);
+    // The slot is whole before the handler may pick it.
+    std::atomic_signal_fence(std::memory_order_release);
     g_current = next;
 }
 
