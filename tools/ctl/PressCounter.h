@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 
 namespace Ctl {
@@ -27,6 +28,7 @@ public:
 
 private:
     static constexpr int64_t kNone = INT64_MIN;
+    static_assert(std::atomic<int64_t>::is_always_lock_free, "a signal handler may not lock");
     std::atomic<int64_t> m_first{kNone};
 };
 
