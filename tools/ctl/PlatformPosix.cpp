@@ -32,6 +32,8 @@ struct StopTexts {
 };
 StopTexts g_texts[2];
 volatile std::sig_atomic_t g_current = 0;
+// On a terminal the progress bar may be half drawn: the words start on a cleared line.
+bool g_clearLine = false;
 
 void Copy(char* into, std::size_t size, const std::string& text) {
     const std::size_t n = std::min(text.size(), size - 1);
@@ -40,6 +42,8 @@ void Copy(char* into, std::size_t size, const std::string& text) {
 }
 
 void Say(const char* text) {
+    if (g_clearLine && ::write(STDERR_FILENO, "\r\033[K", 4) < 0)
+        return;
     std::size_t left = std::strlen(text);
     while (left > 0) {
         const ssize_t n = ::write(STDERR_FILENO, text, left);
@@ -99,6 +103,7 @@ bool IsDevicePath(const std::string& port) {
 }
 
 void CatchInterrupt() {
+    g_clearLine = ::isatty(STDERR_FILENO) == 1;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);

@@ -32,10 +32,13 @@ std::string g_firstPress, g_forcedEnd, g_tempFile;
 // gives the main thread a little less than that to finish the piece and close the chip's file.
 // When the program ends first, its exit ends this thread too.
 constexpr DWORD kCloseWaitMs = 4500;
+// On a console the progress bar may be half drawn: the words start on a cleared line.
+bool g_clearLine = false;
 
 void Say(const std::string& text) {
+    const std::string line = (g_clearLine ? "\r\x1b[K" : "") + text;
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()),
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
               &written, nullptr);
 }
 
@@ -111,6 +114,7 @@ bool IsDevicePath(const std::string& port) {
 }
 
 void CatchInterrupt() {
+    g_clearLine = StderrIsTerminal();
     SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
