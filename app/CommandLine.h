@@ -10,11 +10,11 @@ namespace CommandLine {
 // Looks up an environment variable; nullptr when it is unset.
 using Environment = std::function<const char*(const char*)>;
 
-// The program reads only --help and --version (every other argument is left to the toolkit).
-// Without a display (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM) the toolkit would abort
-// with a message about plugins; instead one line names the headless tour. Returns the exit
-// status when the program ends here, having printed its text to out or err; -1 to start the
-// window.
+// The program reads -h/--help and -V/--version; the toolkit's own options pass on to it, and
+// anything else is refused with the usage (exit 2) before any window opens. Without a display
+// (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM) the toolkit would abort with a message about
+// plugins; instead one line names what runs without one. Returns the exit status when the
+// program ends here, having printed its text to out or err; -1 to start the window.
 int HandleBeforeWindow(int argc, const char* const* argv, const Environment& env, std::ostream& out,
                        std::ostream& err);
 

@@ -5,6 +5,7 @@
 #include "ChipLink.h"
 #include "ControlIds.h"
 #include "DlgTexts.h"
+#include "PortAdvice.h"
 #include "SerialPort.h"
 
 void CDlgBehaviour::OnOpenClosePort() {
@@ -29,7 +30,9 @@ void CDlgBehaviour::OnOpenClosePort() {
         m_port.Close();
         UpdateTitle(0);
         EnableCommandButtons(false);
-        m_window.AppMessageBox(
-            FormatText(DlgText::kOpenFailure, portNumber, e.GetErrorMessage().c_str()));
+        // The same reason and hint as xq520ctl gives.
+        const std::wstring detail = PortAdvice::OpenFailureDetail(
+            e.GetErrorCode(), e.GetErrorMessage(), m_port.DevicePath(), portNumber);
+        m_window.AppMessageBox(FormatText(DlgText::kOpenFailure, portNumber, detail.c_str()));
     }
 }

@@ -2,6 +2,8 @@
 // Parsing of the simulator's options.
 #include "SimOptions.h"
 
+#include "ComRange.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +12,7 @@ namespace xq520sim {
 
 namespace {
 
-constexpr long kLastCom = 32; // the window's port list ends at COM 32
+constexpr long kLastCom = ComRange::kLast;
 
 bool ParseNumber(const std::string& text, long low, long high, long& value) {
     if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ')
@@ -30,7 +32,7 @@ const char* UsageText() {
     return "Usage: xq520sim [options]\n"
            "Acts as an XQ520 chip on a pseudo-terminal that xq520dbg opens as COM N.\n"
            "\n"
-           "  --com N          serve as COM N, 1 to 32 (default 1): links it in the ports folder\n"
+           "  --com N          serve as COM N, 1 to 255 (default 1): links it in the ports folder\n"
            "  --disk DIR       the disk's root folder, kept at exit (default: a new temporary\n"
            "                   folder, removed at exit)\n"
            "  --keep-disk      keep the new temporary disk folder at exit\n"
@@ -38,7 +40,7 @@ const char* UsageText() {
            "  --chunk N        largest chunk of a transfer, 1 to 255 (default 255)\n"
            "  --trace          print every frame in and every reply out, in hex, on stderr\n"
            "  -h, --help       print this text\n"
-           "  --version        print the version\n"
+           "  -V, --version    print the version\n"
            "\n"
            "Faults:\n"
            "  --no-disk        no disk attached: disk and file commands give status 0x82\n"
@@ -128,7 +130,7 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
             options.trace = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
-        } else if (arg == "--version") {
+        } else if (arg == "--version" || arg == "-V") {
             options.version = true;
         } else {
             error = "unknown option " + std::string(argv[i]);

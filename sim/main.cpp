@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     SimOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "xq520sim: %s\nTry 'xq520sim --help'.\n", error.c_str());
+        std::fprintf(stderr, "xq520sim: %s\n", error.c_str());
+        std::fputs(UsageText(), stderr);
         return 2;
     }
     if (options.help) {

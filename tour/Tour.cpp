@@ -4,6 +4,7 @@
 // a screenshot of the window.
 #include "ControlIds.h"
 #include "MyEdit.h"
+#include "Strings.h"
 #include "xq520Dlg.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -23,39 +25,65 @@
 namespace {
 
 const char kUsage[] =
-    "usage: xq520dbg-tour [--com N] [--screenshot FILE] [--text TEXT]\n"
-    "Opens COM N (default 1) in the real window, offscreen, presses every button in the order\n"
-    "of the window's groups, prints the log and saves a screenshot (default:\n"
-    "xq520dbg-tour.png in the temporary folder).\n";
+    "Usage: xq520dbg-tour [--com N] [--screenshot FILE] [--text TEXT]\n"
+    "Opens COM N (1 to 32, as the window lists them; default 1) in the real window, offscreen,\n"
+    "presses every button in the order of the window's groups, prints the log and saves a\n"
+    "screenshot in FILE (default: a new file xq520dbg-tour-XXXXXX.png in the temporary folder).\n"
+    "\n"
+    "  -h, --help      print this text\n"
+    "  -V, --version   print the version\n";
 
 struct Options {
     int com = 1;
-    QString screenshot = QDir::temp().filePath(QStringLiteral("xq520dbg-tour.png"));
+    QString screenshot; // empty: a new temporary file
     QString text = QString::fromUtf8("Hello XQ520! 你好");
 };
 
-bool Parse(int argc, char** argv, Options& options) {
+int Refuse(const std::string& why) {
+    std::fprintf(stderr, "xq520dbg-tour: %s\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
+// -1 to run the tour, else the exit status, the text printed.
+int Parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--com" && hasValue) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version" || arg == "-V") {
+            std::printf("xq520dbg-tour %s\n", Res::kVersion);
+            return 0;
+        }
+        const bool takesValue = arg == "--com" || arg == "--screenshot" || arg == "--text";
+        if (!takesValue)
+            return Refuse(arg.size() > 1 && arg[0] == '-' ? "unknown option " + arg
+                                                          : "unexpected argument '" + arg + "'");
+        if (i + 1 >= argc)
+            return Refuse(arg + " needs a value");
+        const char* value = argv[++i];
+        if (arg == "--com") {
             char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || n < 1 || n > 32) {
-                std::fprintf(stderr, "xq520dbg-tour: --com takes a number from 1 to 32\n");
-                return false;
-            }
+            const long n = std::strtol(value, &end, 10);
+            if (*value == '\0' || *end != '\0' || n < 1 || n > 32)
+                return Refuse("--com takes a number from 1 to 32, as the window lists them");
             options.com = static_cast<int>(n);
-        } else if (arg == "--screenshot" && hasValue) {
-            options.screenshot = QString::fromLocal8Bit(argv[++i]);
-        } else if (arg == "--text" && hasValue) {
-            options.text = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--screenshot") {
+            options.screenshot = QString::fromLocal8Bit(value);
         } else {
-            std::fputs(kUsage, arg == "--help" || arg == "-h" ? stdout : stderr);
-            return false;
+            options.text = QString::fromLocal8Bit(value);
         }
     }
-    return true;
+    return -1;
+}
+
+// A new file of its own in the temporary folder, so that one tour never overwrites another's
+// picture (nor a file someone placed under a fixed name); empty when none can be made.
+QString NewScreenshotFile() {
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("xq520dbg-tour-XXXXXX.png")));
+    file.setAutoRemove(false);
+    return file.open() ? file.fileName() : QString();
 }
 
 class Tour {
@@ -111,10 +139,11 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Options options;
-    if (!Parse(argc, argv, options))
-        return argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
-                   ? 0
-                   : 2;
+    const int status = Parse(argc, argv, options);
+    if (status >= 0)
+        return status;
+    if (options.screenshot.isEmpty())
+        options.screenshot = NewScreenshotFile();
 
     Cxq520Dlg dialog;
     dialog.show();

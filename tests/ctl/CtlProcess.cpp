@@ -12,8 +12,11 @@
 
 extern char** environ;
 
-CtlProcess::CtlProcess(const std::vector<std::string>& args, const std::string& input) {
-    std::vector<std::string> words{XQ520CTL};
+CtlProcess::CtlProcess(const std::vector<std::string>& args, const std::string& input,
+                       const std::vector<std::string>& wrapper)
+    : m_group(!wrapper.empty()) {
+    std::vector<std::string> words = wrapper;
+    words.push_back(XQ520CTL);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words)
@@ -28,7 +31,14 @@ CtlProcess::CtlProcess(const std::vector<std::string>& args, const std::string& 
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (m_group) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    const int rc = posix_spawnp(&m_pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
@@ -37,7 +47,7 @@ CtlProcess::CtlProcess(const std::vector<std::string>& args, const std::string& 
     m_err = err[0];
     if (rc != 0) {
         close(in[1]);
-        throw std::runtime_error("cannot start xq520ctl");
+        throw std::runtime_error("cannot start " + words[0]);
     }
     // Scripts are small: they fit in the pipe.
     if (!input.empty() && write(in[1], input.data(), input.size()) < 0)
@@ -47,7 +57,7 @@ CtlProcess::CtlProcess(const std::vector<std::string>& args, const std::string& 
 
 CtlProcess::~CtlProcess() {
     if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
+        kill(m_group ? -m_pid : m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
     close(m_out);
@@ -55,7 +65,7 @@ CtlProcess::~CtlProcess() {
 }
 
 void CtlProcess::Signal(int signal) const {
-    kill(m_pid, signal);
+    kill(m_group ? -m_pid : m_pid, signal);
 }
 
 CtlResult CtlProcess::Wait() {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,10 @@ TEST_F(CtlTest, EveryCommandPrintsItsLineAndJsonAndExitStatus) {
     unsetenv("XQ520_PORT");
     EXPECT_EQ(fromEnvironment.exit, 0) << fromEnvironment.err;
     EXPECT_EQ(RunCtl({"-p", "COMX", "version"}).exit, 2);
+    // COM numbers run from 1 to 255 in every program.
+    const CtlResult beyond = RunCtl({"-p", "256", "version"});
+    EXPECT_EQ(beyond.exit, 2);
+    EXPECT_NE(beyond.err.find("n from 1 to 255"), std::string::npos) << beyond.err;
 
     // The text and the file's bytes reached the disk; --out holds the bytes after offset 3.
     EXPECT_EQ(FileBytes(fs::path(disk.Path()) / "A.TXT"),
@@ -288,32 +293,105 @@ TEST_F(CtlTest, StallMidPutReportsTheAcknowledgedBytes) {
     EXPECT_TRUE(std::equal(data.begin(), data.begin() + static_cast<long>(acked), onDisk.begin()));
 }
 
-// Ctrl+C in a put: the piece on the line finishes, the chip's file is closed, the acknowledged
-// bytes are reported and are on the disk, and the exit status is 130.
-TEST_F(CtlTest, InterruptStopsPutAfterThePieceAndClosesTheFile) {
-    StartSim({}); // paced: a piece takes about 4.4 s, so the signal lands inside one
+// Ctrl+C as a terminal sends it to a job run under timeout: the group gets SIGINT, and timeout
+// passes it on, so xq520ctl sees each press two or three times. One press finishes the piece on
+// the line, closes the chip's file and says so at once; a second press a second later ends at
+// once, says the chip's file is left open and removes the unfinished local file; so does the
+// SIGTERM of a timeout that runs out.
+TEST_F(CtlTest, CtrlCUnderTimeoutCountsEachPressOnceAndSaysWhatItLeaves) {
+    struct Case {
+        const char* name;
+        bool put;                         // else get
+        std::vector<std::string> wrapper; // timeout's arguments before xq520ctl
+        std::vector<int> signals;         // the second, if any, 1 s after the first
+        bool forced;                      // ends at once, leaving the chip's file open
+    };
+    const Case cases[] = {
+        {"put, one press", true, {"timeout", "60"}, {SIGINT}, false},
+        {"put, two presses", true, {"timeout", "60"}, {SIGINT, SIGINT}, true},
+        {"get, one press", false, {"timeout", "60"}, {SIGINT}, false},
+        {"get, two presses", false, {"timeout", "60"}, {SIGINT, SIGINT}, true},
+        {"get, SIGTERM", false, {"timeout", "60"}, {SIGTERM}, true},
+    };
     const Bytes data = Pattern(12000);
-    const fs::path source = fs::path(local.Path()) / "INT.BIN";
-    WriteFile(source, data);
-    CtlProcess put({"--port", "COM" + std::to_string(kCom), "put", source.string()});
-    const fs::path onDisk = fs::path(disk.Path()) / "INT.BIN";
-    for (int i = 0; i < 200 && !fs::exists(onDisk); ++i)
-        std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(300ms);
-    put.Signal(SIGINT);
-    const CtlResult r = put.Wait();
-    EXPECT_EQ(r.exit, 130) << r.err;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.err, m,
-                                  std::regex("interrupted; the chip acknowledged ([0-9]+) bytes")))
-        << r.err;
-    const std::size_t acked = std::stoul(m[1]);
-    EXPECT_GT(acked, 0u);
-    EXPECT_EQ(acked % 4096, 0u) << "stopped inside a piece";
-    EXPECT_EQ(FileBytes(onDisk), Bytes(data.begin(), data.begin() + static_cast<long>(acked)));
-    // Closed: the chip has no file open any more.
-    const CtlResult close = Ctl({"close"});
-    EXPECT_EQ(close.out, "close 0xb4\n") << close.err;
+    WriteFile(fs::path(disk.Path()) / "SRC.BIN", data);
+    StartSim({}); // paced: a piece takes about 4.4 s, so the signals land inside the first
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = fs::path(local.Path()) / "INT.BIN";
+        const fs::path target = fs::path(local.Path()) / "SRC.BIN";
+        WriteFile(source, data);
+        const std::vector<std::string> args =
+            c.put ? std::vector<std::string>{"put", source.string()}
+                  : std::vector<std::string>{"get", "\\SRC.BIN", target.string()};
+        std::vector<std::string> withPort{"--port", "COM" + std::to_string(kCom)};
+        withPort.insert(withPort.end(), args.begin(), args.end());
+        CtlProcess ctl(withPort, "", c.wrapper);
+        // The transfer is under way once the chip's file (put) or the temporary file (get) is
+        // there; the chip then has about 4 s of the first piece to go.
+        for (int i = 0; i < 300 && (c.put ? !fs::exists(fs::path(disk.Path()) / "INT.BIN")
+                                          : FilesLike(local.Path(), ".xq520ctl-").empty());
+             ++i)
+            std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(1500ms);
+        for (std::size_t i = 0; i < c.signals.size(); ++i) {
+            if (i > 0)
+                std::this_thread::sleep_for(1s);
+            ctl.Signal(c.signals[i]);
+        }
+        const CtlResult r = ctl.Wait();
+        const std::string chipFile = c.put ? "\\INT.BIN" : "\\SRC.BIN";
+        const std::string said = Describe(args, r);
+        if (c.signals[0] == SIGINT) {
+            EXPECT_EQ(r.exit, 130) << said;
+            // Said once, however many deliveries the press made.
+            const std::regex first("Ctrl\\+C: finishing the piece on the line \\([0-9]+ bytes, "
+                                   "about [0-9]+ s\\), then closing the chip's file " +
+                                   std::regex_replace(chipFile, std::regex(R"(\\)"), R"(\\)"));
+            EXPECT_EQ(std::distance(std::sregex_iterator(r.err.begin(), r.err.end(), first),
+                                    std::sregex_iterator()),
+                      1)
+                << said;
+        }
+        std::smatch m;
+        if (c.forced) {
+            EXPECT_NE(r.err.find("ended at once; the chip's file " + chipFile + " is left open"),
+                      std::string::npos)
+                << said;
+            if (!c.put) {
+                EXPECT_NE(r.err.find("removed the unfinished " + target.string() + ".xq520ctl-"),
+                          std::string::npos)
+                    << said;
+            }
+        } else {
+            EXPECT_NE(r.err.find("the chip's file is closed"), std::string::npos) << said;
+            // Closed indeed: the chip has no file open any more.
+            EXPECT_EQ(Ctl({"close"}).out, "close 0xb4\n");
+        }
+        if (c.put) {
+            // Every acknowledged byte is on the disk; one press stops between pieces.
+            ASSERT_TRUE(std::regex_search(
+                r.err, m, std::regex("acknowledged ([0-9]+) bytes|([0-9]+) bytes acknowledged")))
+                << said;
+            const std::size_t acked = std::stoul(m[1].matched ? m[1] : m[2]);
+            EXPECT_GT(acked, 0u) << said;
+            if (!c.forced) {
+                EXPECT_EQ(acked % 4096, 0u) << said;
+            }
+            const Bytes onDisk = FileBytes(fs::path(disk.Path()) / "INT.BIN");
+            ASSERT_GE(onDisk.size(), acked) << said;
+            EXPECT_TRUE(
+                std::equal(onDisk.begin(), onDisk.begin() + static_cast<long>(acked), data.begin()))
+                << said;
+        } else {
+            // Nothing of the copy here, neither under its name nor a temporary one.
+            EXPECT_FALSE(fs::exists(target)) << said;
+            EXPECT_TRUE(FilesLike(local.Path(), ".xq520ctl-").empty()) << said;
+        }
+        // The next case meets a chip that is not in the middle of a chunk.
+        sim.reset();
+        StartSim({});
+    }
 }
 
 TEST_F(CtlTest, BusyPortFailsWithTheRemedy) {
@@ -359,6 +437,69 @@ TEST_F(CtlTest, ScriptStopsAtTheFailingLineAndNamesIt) {
     EXPECT_NE(refused.out.find(R"("line":3)"), std::string::npos) << refused.out;
     EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1) << refused.out;
     EXPECT_TRUE(fs::is_empty(disk.Path()));
+}
+
+// A script as any editor saves it runs alike; a script with mistakes has every one of them listed
+// before anything is sent; a script that cannot be read says why.
+TEST_F(CtlTest, ScriptsRunFromUtf8OrUtf16AndEveryBadLineIsListed) {
+    StartSim({"--fast"});
+    const std::u16string text = u"create \\U.TXT\r\nwrite \"中文 ok\"\nclose\n";
+    const auto utf16 = [&](bool little) {
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char16_t u : text) {
+            const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+            bytes += little ? std::string{lo, hi} : std::string{hi, lo};
+        }
+        return bytes;
+    };
+    const std::string written = "\xE4\xB8\xAD\xE6\x96\x87 ok"; // 中文 ok in UTF-8
+    const std::string utf8 = "create \\U.TXT\r\nwrite \"" + written + "\"\nclose\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } encodings[] = {
+        {"UTF-8", utf8},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8},
+        {"UTF-16 LE", utf16(true)},
+        {"UTF-16 BE", utf16(false)},
+    };
+    for (const auto& e : encodings) {
+        SCOPED_TRACE(e.name);
+        fs::remove(fs::path(disk.Path()) / "U.TXT");
+        const fs::path file = fs::path(local.Path()) / "script.txt";
+        std::ofstream(file, std::ios::binary) << e.bytes;
+        const CtlResult fromFile = Ctl({"run", file.string()});
+        EXPECT_EQ(fromFile.exit, 0) << fromFile.err;
+        EXPECT_EQ(fromFile.out, "create \\U.TXT 0x14\nwrite 9 0x14\nclose 0x14\n");
+        EXPECT_EQ(FileBytes(fs::path(disk.Path()) / "U.TXT"),
+                  Bytes(written.begin(), written.end()));
+        EXPECT_EQ(Ctl({"run", "-"}, e.bytes).exit, 0);
+    }
+
+    // Every bad line, and nothing sent: the first line would have answered.
+    const CtlResult bad = Ctl({"run", "-"}, "version\nseek x\n\xFF\xFE\nopen\n# fine\nversion\n");
+    EXPECT_EQ(bad.exit, 2);
+    EXPECT_EQ(bad.out, "");
+    for (const char* line :
+         {"line 2: seek", "line 3: the line is not valid UTF-8", "line 4: usage"})
+        EXPECT_NE(bad.err.find(line), std::string::npos) << line << "\n" << bad.err;
+    EXPECT_EQ(bad.err.find("line 1:"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("3 lines of standard input in error"), std::string::npos) << bad.err;
+
+    // A character the locale cannot carry would reach the chip as "?": refused, not replaced.
+    setenv("LC_ALL", "C", 1);
+    const CtlResult plain = Ctl({"run", "-"}, utf16(true));
+    setenv("LC_ALL", "C.UTF-8", 1);
+    EXPECT_EQ(plain.exit, 2);
+    EXPECT_NE(plain.err.find("line 2: the line holds a character"), std::string::npos) << plain.err;
+
+    const std::string missing = (fs::path(local.Path()) / "none.txt").string();
+    for (const std::string& path : {missing, local.Path()}) {
+        const CtlResult r = Ctl({"run", path});
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.err, "xq520ctl: run: cannot read " + path + ": " +
+                             std::strerror(path == missing ? ENOENT : EISDIR) + "\n");
+    }
 }
 
 // The bytes --trace shows are the bytes the simulator's own trace saw, both ways, and every

@@ -99,7 +99,8 @@ TEST(DlgPortButton, OpensTheSelectedPortClosesAndOpensTheNextSelection) {
     EXPECT_EQ(d.window.log, L"");
 }
 
-// A refused open shows one box and leaves the closed state, caption and lamp as before the press.
+// A refused open shows one box, with the hint, and leaves the closed state, caption and lamp as
+// before the press.
 TEST(DlgPortButton, FailedOpenBoxesAndStaysClosed) {
     for (const bool atTimeouts : {false, true}) {
         SCOPED_TRACE(atTimeouts ? "time-outs refused" : "open refused");
@@ -109,8 +110,11 @@ TEST(DlgPortButton, FailedOpenBoxesAndStaysClosed) {
         d.window.selection = 31;
         d.port.FailOpen(EBUSY, L"Device or resource busy: /dev/x", atTimeouts);
         d.dlg.OnOpenClosePort();
-        EXPECT_EQ(d.window.boxes,
-                  std::vector<std::wstring>{L"打开串口 32 失败\nDevice or resource busy: /dev/x"});
+        // The box's own first line, then the reason and the same hint as xq520ctl gives.
+        EXPECT_EQ(d.window.boxes, std::vector<std::wstring>{
+                                      L"打开串口 32 失败\nDevice or resource busy: /dev/x (another "
+                                      L"program holds the port: end it, or wait for it, and try "
+                                      L"again)"});
         EXPECT_EQ(d.State(), Closed(L"打开串口(&C)"));
         // The next press tries again.
         d.dlg.OnOpenClosePort();

@@ -27,4 +27,15 @@ grep -q '^0000 48 65 6c 6c  6f 20 58 51  Hell o XQ$' "$work/out.txt" || fail "re
 grep -q "^screenshot: $work/shot.png" "$work/out.txt" || fail "no screenshot path"
 [ -s "$work/shot.png" ] || fail "screenshot missing"
 [ "$(cat "$work/DEMO.TXT")" = "Hello XQ520" ] || fail "the disk file does not hold the text"
+# Without --screenshot: a new file of its own in the temporary folder, never a fixed name.
+mkdir "$work/tmp"
+echo "someone else's" >"$work/tmp/xq520dbg-tour.png"
+TMPDIR=$work/tmp "$TOUR" --com 5 >"$work/out2.txt"
+shot=$(sed -n 's/^screenshot: //p' "$work/out2.txt")
+case $shot in "$work"/tmp/xq520dbg-tour-??????.png) ;; *) fail "screenshot went to '$shot'" ;; esac
+[ -s "$shot" ] || fail "screenshot missing"
+[ "$(cat "$work/tmp/xq520dbg-tour.png")" = "someone else's" ] || fail "a fixed name was overwritten"
+status=0
+"$TOUR" --bogus >/dev/null 2>"$work/err.txt" || status=$?
+[ "$status" -eq 2 ] && grep -q '^Usage: xq520dbg-tour' "$work/err.txt" || fail "--bogus: exit $status"
 echo "tour: all checks passed"

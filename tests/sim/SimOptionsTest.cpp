@@ -21,7 +21,8 @@ TEST(SimOptions, ParsesValuesAndRefusesBadOnes) {
         {{"--no-disk", "--silent", "--oversize", "--noise"}, true, "faults"},
         {{"--com"}, false, ""},
         {{"--com", "0"}, false, ""},
-        {{"--com", "33"}, false, ""},
+        {{"--com", "256"}, false, ""}, // every program takes COM 1 to 255
+        {{"--com", "255", "-V"}, true, "com255"},
         {{"--com", "3x"}, false, ""},
         {{"--chunk", "256"}, false, ""},
         {{"--chunk", "0"}, false, ""},
@@ -53,6 +54,9 @@ TEST(SimOptions, ParsesValuesAndRefusesBadOnes) {
             EXPECT_EQ(o.chunk, 255u);
             EXPECT_EQ(o.stallAfter, -1);
             EXPECT_FALSE(o.fast || o.noDisk || o.silent || o.oversize || o.noise || o.trace);
+        } else if (check == "com255") {
+            EXPECT_EQ(o.com, 255);
+            EXPECT_TRUE(o.version);
         } else if (check == "com3") {
             EXPECT_EQ(o.com, 3);
             EXPECT_EQ(o.disk, "/tmp/d");

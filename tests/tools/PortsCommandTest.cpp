@@ -261,14 +261,17 @@ TEST_F(PortsCommand, RefusalsLeaveThePortsFolderAlone) {
         {"missing device", {"map", "3", missing}, 1, "no such device: " + missing},
         {"regular file", {"map", "3", plainFile}, 1, "not a character device): " + plainFile},
         {"directory", {"map", "3", m_dev.string()}, 1, "not a character device"},
-        {"COM 0", {"map", "0", pty.SlavePath()}, 2, "from 1 to 32, not '0'"},
-        {"COM 33", {"map", "33", pty.SlavePath()}, 2, "from 1 to 32, not '33'"},
+        // A character device that is no terminal: xq520dbg could never use it as a port.
+        {"not a terminal", {"map", "5", "/dev/null"}, 1, "not a terminal device): /dev/null"},
+        {"COM 0", {"map", "0", pty.SlavePath()}, 2, "from 1 to 255, not '0'"},
+        {"COM 256", {"map", "256", pty.SlavePath()}, 2, "from 1 to 255, not '256'"},
         {"not a number", {"map", "3x", pty.SlavePath()}, 2, "not '3x'"},
         {"negative", {"map", "-1", pty.SlavePath()}, 2, "not '-1'"},
-        {"unmap out of range", {"unmap", "40"}, 2, "not '40'"},
+        {"unmap out of range", {"unmap", "1000"}, 2, "not '1000'"},
         {"map without device", {"map", "3"}, 2, "Usage: xq520dbg-ports"},
         {"list with arguments", {"list", "all"}, 2, "Usage: xq520dbg-ports"},
         {"unknown command", {"frobnicate"}, 2, "unknown command 'frobnicate'\nUsage:"},
+        {"unknown option", {"--frobnicate"}, 2, "unknown option --frobnicate\nUsage:"},
         {"unmap unmapped", {"unmap", "3"}, 1, "COM3 is not mapped"},
     };
     for (const Case& c : cases) {
@@ -281,11 +284,50 @@ TEST_F(PortsCommand, RefusalsLeaveThePortsFolderAlone) {
     }
 }
 
-TEST_F(PortsCommand, HelpGoesToStandardOutput) {
-    const Result r = Run({"--help"});
-    EXPECT_EQ(r.status, 0) << r;
-    EXPECT_EQ(r.out.rfind("Usage: xq520dbg-ports", 0), 0u) << r;
-    EXPECT_EQ(r.err, "");
+TEST_F(PortsCommand, HelpAndVersionGoToStandardOutput) {
+    for (const char* option : {"--help", "-h"}) {
+        const Result r = Run({option});
+        EXPECT_EQ(r.status, 0) << r;
+        EXPECT_EQ(r.out.rfind("Usage: xq520dbg-ports", 0), 0u) << r;
+        EXPECT_EQ(r.err, "");
+    }
+    for (const char* option : {"--version", "-V"}) {
+        const Result r = Run({option});
+        EXPECT_EQ(r.status, 0) << r;
+        EXPECT_EQ(r.out.rfind("xq520dbg-ports ", 0), 0u) << r;
+    }
+}
+
+// A device the user may not open is marked with what to do, and the hint to map a port names
+// one the user may open.
+TEST_F(PortsCommand, DevicesTheUserMayNotOpenAreMarkedAndNotSuggested) {
+    AddUsbTty("ttyUSB0", "1-1", true, {{"idVendor", "0403"}, {"idProduct", "6001"}}, "ftdi_sio");
+    AddUsbTty("ttyACM0", "1-2", false, {{"idVendor", "2341"}, {"idProduct", "0043"}}, "cdc_acm");
+    const std::string usb = (m_dev / "ttyUSB0").string(), acm = (m_dev / "ttyACM0").string();
+    const auto run = [](const std::vector<std::string>& args, const Ports::MayOpen& mayOpen) {
+        std::ostringstream out, err;
+        const int status = Ports::RunPortsCommand(args, out, err, mayOpen);
+        return Result{status, out.str(), err.str()};
+    };
+    const std::string pad(usb.size() + 2, ' ');
+    // Its group is root's (the test's files), which nobody should join.
+    const std::string marked =
+        "  " + pad +
+        "you may not open it: no group may use it: only an administrator can grant "
+        "access, for example with a udev rule";
+
+    const Result some = run({}, [&](const std::string& d) { return d != usb; });
+    EXPECT_EQ(some.status, 0) << some;
+    const long usbLine = LineIndex(some.out, "  " + usb + "  USB 0403:6001, driver ftdi_sio");
+    ASSERT_NE(usbLine, -1) << some;
+    EXPECT_EQ(LineIndex(some.out, marked), usbLine + 1) << some;
+    EXPECT_EQ(some.out.find(marked), some.out.rfind(marked)) << "one device marked\n" << some;
+    EXPECT_NE(LineIndex(some.out, "  xq520dbg-ports map 1 " + acm), -1) << some;
+
+    const Result none = run({}, [](const std::string&) { return false; });
+    EXPECT_NE(LineIndex(none.out, "  xq520dbg-ports map 1 DEVICE"), -1) << none;
+    EXPECT_THAT(none.out, Not(HasSubstr("map 1 " + usb)));
+    EXPECT_THAT(none.out, Not(HasSubstr("map 1 " + acm)));
 }
 
 } // namespace

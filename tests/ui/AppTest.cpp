@@ -35,8 +35,9 @@ TEST(AppTest, NameIsExecutableWithoutExtension) {
             << "path " << c.path;
 }
 
-// Before any window: --help and --version answer anywhere on the line, other arguments are left
-// alone, and without a display one line on stderr names the tour instead of a toolkit abort.
+// Before any window: --help and --version answer anywhere on the line, the toolkit's options are
+// left to it, anything else is refused with the usage, and without a display one line on stderr
+// names what runs without one instead of a toolkit abort.
 TEST(AppTest, CommandLineBeforeWindow) {
     const struct {
         const char* name;
@@ -49,12 +50,32 @@ TEST(AppTest, CommandLineBeforeWindow) {
         {"x11", {}, {{"DISPLAY", ":0"}}, -1, "", ""},
         {"wayland", {}, {{"WAYLAND_DISPLAY", "wayland-0"}}, -1, "", ""},
         {"platform chosen", {}, {{"QT_QPA_PLATFORM", "offscreen"}}, -1, "", ""},
-        {"other arguments left alone", {"-style", "fusion"}, {{"DISPLAY", ":0"}}, -1, "", ""},
-        {"no display", {}, {}, 1, "", "scripts/run.sh"},
-        {"empty display", {}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, 1, "", "headless tour"},
+        {"toolkit options left to it",
+         {"-style", "fusion", "--platform=xcb", "-reverse"},
+         {{"DISPLAY", ":0"}},
+         -1,
+         "",
+         ""},
+        // What an installed program offers, not the source tree's scripts.
+        {"no display", {}, {}, 1, "", "xq520ctl runs the chip's commands"},
+        {"empty display", {}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, 1, "", "no display"},
         {"version without display", {"--version"}, {}, 0, "xq520dbg " XQ520_VERSION "\n", ""},
+        {"short version", {"-V"}, {{"DISPLAY", ":0"}}, 0, "xq520dbg " XQ520_VERSION "\n", ""},
         {"help after others", {"-style", "fusion", "--help"}, {}, 0, "Usage: xq520dbg ", ""},
-        {"unknown option is not help", {"--helpme"}, {}, 1, "", "no display"},
+        {"short help", {"-h"}, {}, 0, "Usage: xq520dbg ", ""},
+        {"unknown option",
+         {"--helpme"},
+         {{"DISPLAY", ":0"}},
+         2,
+         "",
+         "unknown option --helpme\nUsage:"},
+        {"toolkit option without its value",
+         {"-style"},
+         {{"DISPLAY", ":0"}},
+         2,
+         "",
+         "-style needs"},
+        {"an argument", {"COM3"}, {{"DISPLAY", ":0"}}, 2, "", "unexpected argument 'COM3'"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv{"xq520dbg"};
@@ -70,7 +91,10 @@ TEST(AppTest, CommandLineBeforeWindow) {
         EXPECT_EQ(status, c.status) << c.name;
         EXPECT_EQ(out.rfind(c.out, 0), 0u) << c.name << ": stdout " << out;
         EXPECT_NE(err.find(c.err), std::string::npos) << c.name << ": stderr " << err;
-        if (status == 1) {
+        if (status == 2) {
+            EXPECT_EQ(err.rfind("xq520dbg: ", 0), 0u) << c.name << ": " << err;
+            EXPECT_NE(err.find("Usage: xq520dbg"), std::string::npos) << c.name << ": " << err;
+        } else if (status == 1) {
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
         } else if (status == 0) {
             EXPECT_EQ(err, "") << c.name;

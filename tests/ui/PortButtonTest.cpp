@@ -2,6 +2,7 @@
 // The port button against pseudo-terminals mapped as COM ports: open, close, failures.
 #include "ChipLink.h"
 #include "DialogProbe.h"
+#include "PortAdvice.h"
 #include "Pty.h"
 #include "SerialPort.h"
 #include "Strings.h"
@@ -33,7 +34,9 @@ QString OpenFailure(int portNumber, int* errorCode = nullptr) {
     } catch (const CSerialException& e) {
         if (errorCode)
             *errorCode = e.GetErrorCode();
-        return QString::fromStdWString(e.GetErrorMessage());
+        // What the box shows under its first line: the device, the reason, the hint.
+        return QString::fromStdWString(PortAdvice::OpenFailureDetail(
+            e.GetErrorCode(), e.GetErrorMessage(), port.DevicePath(), portNumber));
     }
     return QString();
 }
@@ -121,7 +124,8 @@ private slots:
     void missingPort() {
         m_home->MapCom(32, m_home->Path() + "/no-such-device");
         const QString reason = OpenFailure(32);
-        QVERIFY(reason.contains(QStringLiteral("no-such-device")));
+        QVERIFY(reason.contains(QStringLiteral("no-such-device: No such file or directory (COM32 "
+                                               "is mapped to a device that is not there")));
         const QString expected = QStringLiteral("打开串口 32 失败\n") + reason;
 
         MessageBoxProbe boxes;

@@ -70,6 +70,26 @@ if ctl 0 "version by \\\\.\\$port" --port "\\\\.\\$port" version; then
     fi
 fi
 if ctl 0 "--version" --version && grep -q '^xq520ctl [0-9]' out; then ok "--version"; fi
+if ctl 0 "-V" -V && grep -q '^xq520ctl [0-9]' out; then ok "-V"; fi
+if ctl 2 "an unknown option" --no-such-option && grep -q '^Usage: xq520ctl' out; then
+    ok "an unknown option refused with the usage"
+fi
+
+# Scripts as Notepad saves them ("Unicode": UTF-16 with a byte-order mark, CR LF) run; every bad
+# line is listed before anything is sent.
+python3 -c "
+open('good.xq', 'wb').write('\ufeffversion\r\necho 0f\r\n'.encode('utf-16-le'))
+open('bad.xq', 'wb').write('\ufeffseek x\r\nversion\r\nopen\r\n'.encode('utf-16-le'))"
+if ctl 0 "a UTF-16 script" --port "$port" run good.xq; then
+    if grep -q '^echo 0x0f -> 0xf0 ok' out; then ok "a UTF-16 script"; else bad "run: $(cat out)"; fi
+fi
+if ctl 2 "a UTF-16 script with bad lines" --port "$port" run bad.xq; then
+    if grep -q 'line 1: ' out && grep -q 'line 3: ' out && ! grep -q '^version' out; then
+        ok "every bad line listed, nothing sent"
+    else
+        bad "bad lines: $(cat out)"
+    fi
+fi
 
 # A failing chip status ends with status 1 and writes nothing here.
 if ctl 1 "get of a missing file" --port "$port" get '\NOSUCH.BIN' nosuch.bin; then

@@ -5,13 +5,14 @@
 #include "CommandLine.h"
 #include "Platform.h"
 #include "Report.h"
+#include "ScriptText.h"
 #include "Session.h"
+#include "TextConvert.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <memory>
+#include <cstring>
 
 namespace Ctl {
 
@@ -49,7 +50,7 @@ Whole files:
                         the option --keep-going carries on
 
 Options:
-  -p, --port PORT   COMn, n, or a device path (/dev/ttyUSB0, /dev/serial/by-id/...);
+  -p, --port PORT   COMn, n (1 to 255), or a device path (/dev/ttyUSB0, /dev/serial/by-id/...);
                     default $XQ520_PORT, else COM1 (xq520dbg-ports maps COM numbers)
   --json            one JSON object per command on standard output
   --trace           every byte written and read on standard error, with the milliseconds since
@@ -60,8 +61,8 @@ Options:
 
 Exit status: 0 done; 1 the chip answered with a failing status or a wrong echo; 2 usage (or a
 local file that cannot be read or written); 3 the chip did not answer in time; 4 the port failed
-(cannot open, busy, device gone); 130 interrupted (Ctrl+C stops a transfer after the current piece
-and closes the chip's file).
+(cannot open, busy, device gone); 130 interrupted (Ctrl+C finishes the piece on the line and
+closes the chip's file; a second Ctrl+C ends at once, saying what it leaves).
 )";
 
 // Ctrl+C during a single exchange (a time-out takes 2 s) ends the run as interrupted too.
@@ -81,37 +82,60 @@ int Usage(const Options& options, const std::string& message, int line = 0) {
     return kExitUsage;
 }
 
-// A script read whole and checked line by line before the port opens, so a mistake on line 7
-// never leaves a chip half set up by lines 1 to 6.
-int RunScript(const Options& options, const Request& run, LinePort::Clock::time_point start) {
-    std::unique_ptr<std::ifstream> file;
-    std::istream* in = &std::cin;
-    if (run.local != "-") {
-        file = std::make_unique<std::ifstream>(run.local);
-        if (!*file)
-            return Usage(options, "run: cannot read " + run.local);
-        in = file.get();
+// The whole of a file, or of standard input for "-"; false with the system's reason.
+bool ReadScript(const std::string& path, std::string& bytes, std::string& reason) {
+    std::FILE* in = stdin;
+    if (path == "-") {
+        Platform::BinaryStdin();
+    } else if ((in = std::fopen(path.c_str(), "rb")) == nullptr) {
+        reason = ErrnoText(errno);
+        return false;
     }
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        bytes.append(buffer, n);
+    const bool failed = std::ferror(in) != 0;
+    const int error = errno;
+    if (in != stdin)
+        std::fclose(in);
+    if (failed)
+        reason = ErrnoText(error);
+    return !failed;
+}
+
+// A script read whole and every line checked before the port opens, so a mistake on line 7 never
+// leaves a chip half set up by lines 1 to 6, and one run shows every mistake there is.
+int RunScript(const Options& options, const Request& run, LinePort::Clock::time_point start) {
+    const std::string shown = run.local == "-" ? "standard input" : run.local;
+    std::string bytes, reason;
+    if (!ReadScript(run.local, bytes, reason))
+        return Usage(options, "run: cannot read " + shown + ": " + reason);
     std::vector<Request> requests;
-    std::string text;
-    int number = 0;
-    while (std::getline(*in, text)) {
-        ++number;
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back(); // a script written on Windows
+    int bad = 0;
+    for (const ScriptLine& line : ScriptLines(bytes)) {
         std::vector<std::string> words;
-        std::string error;
+        std::string error = line.error;
         Options ignored;
         Request request;
-        if (!SplitLine(text, words, error) || !ParseWords(words, true, ignored, request, error))
-            return Usage(options, error, number);
+        const bool ok = error.empty() && SplitLine(line.text, words, error) &&
+                        ParseWords(words, true, ignored, request, error);
+        if (!ok) {
+            ++bad;
+            Usage(options, error, line.number);
+            continue;
+        }
         if (request.command.empty())
             continue;
-        request.line = number;
+        request.line = line.number;
         requests.push_back(request);
     }
-    if (in->bad())
-        return Usage(options, "run: cannot read " + run.local);
+    if (bad > 0) {
+        if (!options.json)
+            std::fprintf(stderr, "xq520ctl: run: %d %s of %s in error; nothing was sent\n", bad,
+                         bad == 1 ? "line" : "lines", shown.c_str());
+        return kExitUsage;
+    }
 
     Session session(options, start);
     int first = kExitOk;
@@ -143,8 +167,15 @@ int Main(int argc, char** argv) {
     Options options;
     Request request;
     std::string error;
+    // A command line that makes no sense gets the usage line too (a JSON reader gets its object).
+    const auto refuse = [&options](const std::string& why) {
+        const int status = Usage(options, why);
+        if (!options.json)
+            std::fputs("Usage: xq520ctl [OPTIONS] COMMAND [ARGS]\n", stderr);
+        return status;
+    };
     if (!ParseWords(words, false, options, request, error))
-        return Usage(options, error);
+        return refuse(error);
     if (options.help) {
         std::fputs(kHelp, stdout);
         return kExitOk;
@@ -154,7 +185,7 @@ int Main(int argc, char** argv) {
         return kExitOk;
     }
     if (request.command.empty())
-        return Usage(options, "no command given (xq520ctl --help lists them)");
+        return refuse("no command given (xq520ctl --help lists them)");
     Platform::CatchInterrupt();
     if (request.command == "run")
         return RunScript(options, request, start);

@@ -12,18 +12,28 @@ namespace Platform {
 // rather than by a COM number.
 bool IsDevicePath(const std::string& port);
 
-// From now on the first Ctrl+C only raises the flag that Interrupted() reads, so a transfer can
-// stop between pieces and close the chip's file; a second one ends the program at once.
+// Ctrl+C (and Ctrl+Break on Windows) from now on. The deliveries of one press count once (see
+// PressCounter.h). The first press raises the flag that Interrupted() reads, so a transfer stops
+// between pieces and closes the chip's file, and says at once what it will do; a later press ends
+// the program at once (exit 130), removes the temporary file and says what it leaves. SIGTERM and
+// SIGHUP end it at once in the same way; on Windows the console's close event stops as the first
+// press does and waits for the chip's file to be closed, as long as Windows lets it.
 void CatchInterrupt();
 bool Interrupted();
+
+// What stopping involves at this moment, kept up to date as a command goes: what the first press
+// says (one line with its line feed), what an end at once says, and the temporary file an end at
+// once removes (empty: none). The handler reads them, so it need not build text itself.
+void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,
+                  const std::string& tempFile);
+
+// Standard input as bytes, unchanged (Windows would otherwise turn CR LF into LF and stop at
+// Ctrl+Z, which spoils a UTF-16 script).
+void BinaryStdin();
 
 // Whether standard error is a terminal, and its width in columns (80 when unknown).
 bool StderrIsTerminal();
 int TerminalColumns();
-
-// What to do about a port failure with this error code (errno here, GetLastError() on Windows),
-// as a sentence in parentheses; empty when there is nothing known to do.
-std::string PortRemedy(int errorCode);
 
 // Creates a new, empty file in the folder of path, named after it, for writing in binary mode.
 // Returns it with its name in tempPath, or nullptr with the system's text in error.

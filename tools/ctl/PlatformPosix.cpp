@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Platform on POSIX: sigaction, isatty and TIOCGWINSZ, mkstemp, rename and link.
+// Platform on POSIX: sigaction (with write, unlink and _exit in the handler), isatty and
+// TIOCGWINSZ, mkstemp, rename and link.
 #include "Platform.h"
 
+#include "PressCounter.h"
+#include "TextConvert.h"
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -15,14 +22,75 @@ namespace Platform {
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
+Ctl::PressCounter g_presses;
 
-void OnInterrupt(int) {
-    g_interrupted = 1;
+// The texts of SetStopTexts in two slots: the handler reads the one g_current names, which is
+// never the one being filled, as the handler runs on the thread that fills them.
+struct StopTexts {
+    char firstPress[1024];
+    char forcedEnd[2048];
+    char tempFile[4096];
+};
+StopTexts g_texts[2];
+volatile std::sig_atomic_t g_current = 0;
+// On a terminal the progress bar may be half drawn: the words start on a cleared line.
+bool g_clearLine = false;
+
+void Copy(char* into, std::size_t size, const std::string& text) {
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(into, text.data(), n);
+    into[n] = '\0';
 }
 
-std::string SystemText(int error) {
-    return std::strerror(error);
+void Say(const char* text) {
+    if (g_clearLine && ::write(STDERR_FILENO, "\r\033[K", 4) < 0)
+        return;
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = ::write(STDERR_FILENO, text, left);
+        if (n <= 0 && errno != EINTR)
+            return;
+        if (n > 0) {
+            text += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+}
+
+// Only async-signal-safe calls from here on.
+void EndAtOnce() {
+    const StopTexts& texts = g_texts[g_current];
+    std::atomic_signal_fence(std::memory_order_acquire);
+    if (texts.tempFile[0] != '\0')
+        ::unlink(texts.tempFile);
+    Say(texts.forcedEnd);
+}
+
+void OnSignal(int signal) {
+    const int saved = errno;
+    if (signal != SIGINT) {
+        EndAtOnce();
+        // Ends as the signal would have, so a wrapper sees what ended it.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        errno = saved;
+        return;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t ms = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    switch (g_presses.Delivery(ms)) {
+    case Ctl::Press::First:
+        std::atomic_signal_fence(std::memory_order_acquire);
+        Say(g_texts[g_current].firstPress);
+        break;
+    case Ctl::Press::Repeat:
+        break;
+    case Ctl::Press::Later:
+        EndAtOnce();
+        ::_exit(130);
+    }
+    errno = saved;
 }
 
 } // namespace
@@ -32,17 +100,36 @@ bool IsDevicePath(const std::string& port) {
 }
 
 void CatchInterrupt() {
+    g_clearLine = ::isatty(STDERR_FILENO) == 1;
     struct sigaction action {};
-    action.sa_handler = OnInterrupt;
+    action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    // The serial layer retries its waits itself; SA_RESETHAND makes the second Ctrl+C final.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, signal);
+    // The serial layer retries its waits itself. No SA_RESETHAND: a wrapper's repeat of the
+    // press must not end the program.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 bool Interrupted() {
-    return g_interrupted != 0;
+    return g_presses.Pressed();
 }
+
+void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,
+                  const std::string& tempFile) {
+    const int next = 1 - g_current;
+    StopTexts& texts = g_texts[next];
+    Copy(texts.firstPress, sizeof texts.firstPress, firstPress);
+    Copy(texts.forcedEnd, sizeof texts.forcedEnd, forcedEnd);
+    Copy(texts.tempFile, sizeof texts.tempFile, tempFile);
+    // The slot is whole before the handler may pick it.
+    std::atomic_signal_fence(std::memory_order_release);
+    g_current = next;
+}
+
+void BinaryStdin() {}
 
 bool StderrIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
@@ -55,26 +142,11 @@ int TerminalColumns() {
     return 80;
 }
 
-std::string PortRemedy(int errorCode) {
-    switch (errorCode) {
-    case EBUSY:
-        return "(another program holds the port: end it, or wait for it, and try again)";
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-        return "(xq520dbg-ports lists the serial devices and maps a COM number to one)";
-    case EIO:
-        return "(the device went away: is the adapter still plugged in?)";
-    default:
-        return {};
-    }
-}
-
 std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std::string& error) {
     std::string name = path + ".xq520ctl-XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = SystemText(errno) + ": " + name;
+        error = ErrnoText(errno) + ": " + name;
         return nullptr;
     }
     // mkstemp makes the file private; the copy gets the mode any new file of the user gets.
@@ -83,7 +155,7 @@ std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std:
     ::fchmod(fd, 0666 & ~mask);
     std::FILE* file = ::fdopen(fd, "wb");
     if (file == nullptr) {
-        error = SystemText(errno) + ": " + name;
+        error = ErrnoText(errno) + ": " + name;
         ::close(fd);
         ::unlink(name.c_str());
         return nullptr;
@@ -108,7 +180,7 @@ bool MoveIntoPlace(const std::string& temp, const std::string& path, bool replac
         else if (::rename(temp.c_str(), path.c_str()) == 0)
             return true;
     }
-    error = SystemText(errno) + ": " + path;
+    error = ErrnoText(errno) + ": " + path;
     return false;
 }
 

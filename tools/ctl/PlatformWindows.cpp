@@ -3,30 +3,78 @@
 // MoveFileExW. Paths arrive as the ANSI code page's bytes, as the C library's fopen reads them too.
 #include "Platform.h"
 
+#include "PressCounter.h"
+#include "TextConvert.h"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <string>
 
 namespace Platform {
 
 namespace {
 
-std::atomic<bool> g_interrupted{false};
+Ctl::PressCounter g_presses;
+
+// The texts of SetStopTexts; the console handler runs on a thread of its own.
+SRWLOCK g_textsLock = SRWLOCK_INIT;
+std::string g_firstPress, g_forcedEnd, g_tempFile;
+
+// The console's close event ends the process when its handler returns, or after 5 s: the handler
+// gives the main thread a little less than that to finish the piece and close the chip's file.
+// When the program ends first, its exit ends this thread too.
+constexpr DWORD kCloseWaitMs = 4500;
+// On a console the progress bar may be half drawn: the words start on a cleared line.
+bool g_clearLine = false;
+
+void Say(const std::string& text) {
+    const std::string line = (g_clearLine ? "\r\x1b[K" : "") + text;
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+              &written, nullptr);
+}
+
+void EndAtOnce() {
+    AcquireSRWLockShared(&g_textsLock);
+    if (!g_tempFile.empty())
+        DeleteFileA(g_tempFile.c_str()); // the ANSI code page's bytes, as named
+    Say(g_forcedEnd);
+    ReleaseSRWLockShared(&g_textsLock);
+}
 
 BOOL WINAPI OnControl(DWORD event) {
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+        g_presses.Delivery(static_cast<int64_t>(GetTickCount64()));
+        Sleep(kCloseWaitMs);
+        EndAtOnce();
+        return TRUE;
+    }
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
         return FALSE;
-    // The second Ctrl+C goes to the default handler, which ends the program.
-    if (g_interrupted.exchange(true))
-        return FALSE;
+    switch (g_presses.Delivery(static_cast<int64_t>(GetTickCount64()))) {
+    case Ctl::Press::First: {
+        AcquireSRWLockShared(&g_textsLock);
+        Say(g_firstPress);
+        ReleaseSRWLockShared(&g_textsLock);
+        break;
+    }
+    case Ctl::Press::Repeat:
+        break;
+    case Ctl::Press::Later:
+        EndAtOnce();
+        // Not ExitProcess: the main thread may hold the C library's locks.
+        TerminateProcess(GetCurrentProcess(), 130);
+        break;
+    }
     return TRUE;
 }
 
@@ -67,11 +115,25 @@ bool IsDevicePath(const std::string& port) {
 }
 
 void CatchInterrupt() {
+    g_clearLine = StderrIsTerminal();
     SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
 bool Interrupted() {
-    return g_interrupted.load();
+    return g_presses.Pressed();
+}
+
+void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,
+                  const std::string& tempFile) {
+    AcquireSRWLockExclusive(&g_textsLock);
+    g_firstPress = firstPress;
+    g_forcedEnd = forcedEnd;
+    g_tempFile = tempFile;
+    ReleaseSRWLockExclusive(&g_textsLock);
+}
+
+void BinaryStdin() {
+    _setmode(_fileno(stdin), _O_BINARY);
 }
 
 bool StderrIsTerminal() {
@@ -90,22 +152,6 @@ int TerminalColumns() {
     if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info))
         return info.srWindow.Right - info.srWindow.Left + 1;
     return 80;
-}
-
-std::string PortRemedy(int errorCode) {
-    switch (errorCode) {
-    case ERROR_ACCESS_DENIED:
-        return "(another program holds the port: end it, or wait for it, and try again)";
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return "(Device Manager lists the COM ports under \"Ports (COM & LPT)\")";
-    case ERROR_GEN_FAILURE:
-    case ERROR_BAD_COMMAND:
-    case ERROR_OPERATION_ABORTED:
-        return "(the device went away: is the adapter still plugged in?)";
-    default:
-        return {};
-    }
 }
 
 std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std::string& error) {
@@ -130,7 +176,7 @@ std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std:
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
         std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
         if (file == nullptr) {
-            error = std::string(std::strerror(errno)) + ": " + name;
+            error = ErrnoText(errno) + ": " + name;
             if (fd >= 0)
                 _close(fd);
             else

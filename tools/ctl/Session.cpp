@@ -3,7 +3,9 @@
 #include "Session.h"
 
 #include "ChipLink.h"
+#include "ComRange.h"
 #include "Platform.h"
+#include "PortAdvice.h"
 #include "Text.h"
 
 #include <cstdlib>
@@ -57,18 +59,20 @@ bool Session::ResolvePort(const std::string& given, int& comNumber, std::string&
         digits = digits.substr(3);
     const bool allDigits = !digits.empty() && digits.size() <= 3 &&
                            digits.find_first_not_of("0123456789") == std::string::npos;
-    if (allDigits && std::atoi(digits.c_str()) >= 1) {
-        comNumber = std::atoi(digits.c_str());
+    const int number = allDigits ? std::atoi(digits.c_str()) : 0;
+    if (number >= ComRange::kFirst && number <= ComRange::kLast) {
+        comNumber = number;
         return true;
     }
-    error = "the port must be COMn, n or a device path such as /dev/ttyUSB0, not '" + port + "'";
+    error = "the port must be COMn or n, n from " + std::to_string(ComRange::kFirst) + " to " +
+            std::to_string(ComRange::kLast) + ", or a device path such as /dev/ttyUSB0, not '" +
+            port + "'";
     return false;
 }
 
 void Session::SerialFailure(Outcome& outcome, int error, const std::string& text) {
-    // A denied open already names its remedy (the group to join) in the serial layer's text.
-    const std::string remedy = Platform::PortRemedy(error);
-    outcome.Fail(kExitPort, "serial", remedy.empty() ? text : text + " " + remedy);
+    const std::string hint = WideToLocal(PortAdvice::Hint(error, "", 0));
+    outcome.Fail(kExitPort, "serial", hint.empty() ? text : text + " (" + hint + ")");
 }
 
 bool Session::EnsureOpen(Outcome& outcome) {
@@ -88,8 +92,9 @@ bool Session::EnsureOpen(Outcome& outcome) {
         ChipLink::SetChipTimeouts(m_port);
     } catch (const CSerialException& e) {
         m_port.Close();
-        const std::string name = com > 0 ? "COM" + std::to_string(com) : device;
-        SerialFailure(outcome, e.GetErrorCode(), "cannot open " + name + ": " + LocalText(e));
+        outcome.Fail(kExitPort, "serial",
+                     WideToLocal(PortAdvice::OpenFailureLine(e.GetErrorCode(), e.GetErrorMessage(),
+                                                             m_port.DevicePath(), com)));
         return false;
     }
     m_device = com > 0 ? "COM" + std::to_string(com) + " (" + m_port.DevicePath() + ")" : device;
@@ -112,7 +117,40 @@ bool Session::Expect(Outcome& outcome, uint8_t status, uint8_t success) {
     return false;
 }
 
+void Session::UpdateStopTexts() {
+    const StopState& s = m_stop;
+    std::string first = "xq520ctl: Ctrl+C: ";
+    if (s.pieceLeft > 0) {
+        // 10 bits a byte at 9600 baud, and the chunks' frames and replies on top.
+        const uint64_t seconds = (s.pieceLeft * 11 / 10 + 999) / 1000;
+        first += "finishing the piece on the line (" + std::to_string(s.pieceLeft) +
+                 " bytes, about " + std::to_string(seconds) + " s)";
+    } else {
+        first += "finishing the exchange on the line (at most about 2 s)";
+    }
+    if (!s.chipFile.empty())
+        first += ", then closing the chip's file " + s.chipFile;
+    first += "; Ctrl+C again ends at once";
+    if (!s.chipFile.empty())
+        first += " and leaves it open";
+    first += "\n";
+
+    std::string forced = "xq520ctl: ended at once";
+    if (!s.chipFile.empty()) {
+        forced += "; the chip's file " + s.chipFile + " is left open";
+        if (s.acknowledged)
+            forced += " with " + std::to_string(s.acked) + " bytes acknowledged";
+        forced += " (xq520ctl close closes it)";
+    }
+    if (!s.tempFile.empty())
+        forced += "; removed the unfinished " + s.tempFile;
+    forced += "\n";
+    Platform::SetStopTexts(first, forced, s.tempFile);
+}
+
 Outcome Session::Execute(const Request& r) {
+    m_stop = StopState();
+    UpdateStopTexts();
     Outcome outcome;
     outcome.command = r.command;
     outcome.subject = r.shownName.empty() ? r.command : r.command + " " + r.shownName;
@@ -231,6 +269,23 @@ void Session::CloseAfterStop(Outcome& outcome) {
     uint8_t status = 0;
     m_port.BeginOperation("CloseChipFile");
     Guarded(scratch, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+    ChipFileClosed();
+}
+
+void Session::ChipFileOpened(const std::string& name) {
+    m_stop.chipFile = name;
+    UpdateStopTexts();
+}
+
+void Session::ChipFileClosed() {
+    m_stop.chipFile.clear();
+    m_stop.acknowledged = false;
+    UpdateStopTexts();
+}
+
+void Session::TempFile(const std::string& path) {
+    m_stop.tempFile = path;
+    UpdateStopTexts();
 }
 
 bool Session::ShowProgress() const {

@@ -65,6 +65,22 @@ private:
 
     bool ShowProgress() const;
 
+    // What Ctrl+C would interrupt now; UpdateStopTexts tells the handler in words.
+    struct StopState {
+        std::string chipFile;      // the chip's file this command opened and has not closed yet
+        std::string tempFile;      // the local temporary file it is writing
+        uint64_t pieceLeft = 0;    // the bytes of the piece on the line still to cross it
+        bool acknowledged = false; // put: whether acked below counts anything
+        uint64_t acked = 0;        // put: the bytes the chip acknowledged so far
+    };
+    void UpdateStopTexts();
+    // Chip file and temporary file as they come and go; an empty path: none any more.
+    void ChipFileOpened(const std::string& name);
+    void ChipFileClosed();
+    void TempFile(const std::string& path);
+
+    StopState m_stop;
+
     const Options& m_options;
     LinePort m_port;
     std::string m_device; // for messages

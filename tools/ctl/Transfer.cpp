@@ -27,15 +27,11 @@ using ChipLink::Status::kSuccess;
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-std::string SystemText(int error) {
-    return std::strerror(error);
-}
-
 Session::Source FileSource(std::FILE* file, const std::string& path) {
     return [file, path](uint8_t* buffer, std::size_t size, std::string& error) -> long {
         const std::size_t n = std::fread(buffer, 1, size, file);
         if (n == 0 && std::ferror(file)) {
-            error = "cannot read " + path + ": " + SystemText(errno);
+            error = "cannot read " + path + ": " + ErrnoText(errno);
             return -1;
         }
         return static_cast<long>(n);
@@ -54,6 +50,9 @@ bool Session::WritePieces(const Source& source, uint64_t total, const std::strin
     m_port.onData = [&](uint32_t n) {
         acked += n;
         progress.Add(n);
+        m_stop.pieceLeft -= std::min<uint64_t>(n, m_stop.pieceLeft);
+        m_stop.acked = acked;
+        UpdateStopTexts();
     };
     std::vector<uint8_t> piece(kPiece);
     bool ok = true;
@@ -72,14 +71,16 @@ bool Session::WritePieces(const Source& source, uint64_t total, const std::strin
         }
         if (n == 0)
             break;
+        m_stop.pieceLeft = static_cast<uint64_t>(n);
+        UpdateStopTexts();
         uint8_t status = 0;
         m_port.BeginOperation("WriteFileBytes");
-        if (!Guarded(o,
-                     [&](CSerialPort& p) {
-                         return ChipLink::WriteFileBytes(p, piece.data(), static_cast<uint32_t>(n),
-                                                         status);
-                     }) ||
-            !Expect(o, status, kSuccess)) {
+        const bool written = Guarded(o, [&](CSerialPort& p) {
+            return ChipLink::WriteFileBytes(p, piece.data(), static_cast<uint32_t>(n), status);
+        });
+        m_stop.pieceLeft = 0;
+        UpdateStopTexts();
+        if (!written || !Expect(o, status, kSuccess)) {
             ok = false;
             break;
         }
@@ -91,7 +92,11 @@ bool Session::WritePieces(const Source& source, uint64_t total, const std::strin
 bool Session::ReadPieces(uint64_t limit, const Sink& sink, const std::string& label, uint64_t total,
                          Outcome& o, uint64_t& got, bool& interrupted) {
     Progress progress(stderr, !label.empty() && ShowProgress(), label, total);
-    m_port.onData = [&](uint32_t n) { progress.Add(n); };
+    m_port.onData = [&](uint32_t n) {
+        progress.Add(n);
+        m_stop.pieceLeft -= std::min<uint64_t>(n, m_stop.pieceLeft);
+        UpdateStopTexts();
+    };
     std::vector<uint8_t> piece(kPiece);
     bool ok = true;
     while (got < limit) {
@@ -103,12 +108,15 @@ bool Session::ReadPieces(uint64_t limit, const Sink& sink, const std::string& la
         const auto ask = static_cast<uint32_t>(std::min<uint64_t>(kPiece, limit - got));
         uint32_t count = ask;
         uint8_t status = 0;
+        m_stop.pieceLeft = ask;
+        UpdateStopTexts();
         m_port.BeginOperation("ReadFileBytes");
-        if (!Guarded(o,
-                     [&](CSerialPort& p) {
-                         return ChipLink::ReadFileBytes(p, piece.data(), count, status);
-                     }) ||
-            !Expect(o, status, kSuccess)) {
+        const bool read = Guarded(o, [&](CSerialPort& p) {
+            return ChipLink::ReadFileBytes(p, piece.data(), count, status);
+        });
+        m_stop.pieceLeft = 0;
+        UpdateStopTexts();
+        if (!read || !Expect(o, status, kSuccess)) {
             ok = false;
             break;
         }
@@ -137,7 +145,7 @@ void Session::Write(const Request& r, Outcome& o) {
         }
         file.reset(std::fopen(r.local.c_str(), "rb"));
         if (!file) {
-            o.Fail(kExitUsage, "usage", "write: cannot read " + r.local + ": " + SystemText(errno));
+            o.Fail(kExitUsage, "usage", "write: cannot read " + r.local + ": " + ErrnoText(errno));
             return;
         }
         std::error_code ec;
@@ -180,6 +188,7 @@ void Session::Read(const Request& r, Outcome& o) {
             o.Fail(kExitUsage, "usage", "read: cannot write " + r.local + ": " + error);
             return;
         }
+        TempFile(temp);
     }
     const Sink sink = [&](const uint8_t* bytes, std::size_t n, std::string& error) {
         if (!out) {
@@ -188,7 +197,7 @@ void Session::Read(const Request& r, Outcome& o) {
         }
         if (std::fwrite(bytes, 1, n, out.get()) == n)
             return true;
-        error = "read: cannot write " + temp + ": " + SystemText(errno);
+        error = "read: cannot write " + temp + ": " + ErrnoText(errno);
         return false;
     };
     uint64_t got = 0;
@@ -198,7 +207,7 @@ void Session::Read(const Request& r, Outcome& o) {
         std::string error;
         const bool closed = std::fclose(out.release()) == 0;
         if (ok && !closed)
-            o.Fail(kExitUsage, "usage", "read: cannot write " + r.local + ": " + SystemText(errno));
+            o.Fail(kExitUsage, "usage", "read: cannot write " + r.local + ": " + ErrnoText(errno));
         ok = ok && closed;
         if (ok && !Platform::MoveIntoPlace(temp, r.local, true, error)) {
             o.Fail(kExitUsage, "usage", "read: cannot write " + error);
@@ -206,6 +215,7 @@ void Session::Read(const Request& r, Outcome& o) {
         }
         if (!ok)
             std::remove(temp.c_str());
+        TempFile("");
     }
     if (interrupted) {
         o.Fail(kExitInterrupted, "interrupted",
@@ -243,7 +253,7 @@ void Session::Put(const Request& r, Outcome& o) {
     }
     File file(std::fopen(r.local.c_str(), "rb"), std::fclose);
     if (!file) {
-        o.Fail(kExitUsage, "usage", "put: cannot read " + r.local + ": " + SystemText(errno));
+        o.Fail(kExitUsage, "usage", "put: cannot read " + r.local + ": " + ErrnoText(errno));
         return;
     }
     const uint64_t total = fs::is_regular_file(r.local, ec) ? fs::file_size(r.local, ec) : 0;
@@ -256,6 +266,8 @@ void Session::Put(const Request& r, Outcome& o) {
                  [&](CSerialPort& p) { return ChipLink::CreateChipFile(p, r.chipName, status); }) ||
         !Expect(o, status, kSuccess))
         return;
+    m_stop.acknowledged = true;
+    ChipFileOpened(r.shownName);
     m_port.BeginOperation("SetFileOffset");
     if (!Guarded(o, [&](CSerialPort& p) { return ChipLink::SetFileOffset(p, 0, status); }) ||
         !Expect(o, status, kSuccess)) {
@@ -280,8 +292,10 @@ void Session::Put(const Request& r, Outcome& o) {
         return;
     }
     m_port.BeginOperation("CloseChipFile");
-    if (!Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); }) ||
-        !Expect(o, status, kSuccess))
+    const bool closed =
+        Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+    ChipFileClosed();
+    if (!closed || !Expect(o, status, kSuccess))
         return;
     o.Add("status", JsonNumber(status));
     o.line = "put " + r.local + " " + r.shownName + " " + std::to_string(acked) + " 0x14";
@@ -297,7 +311,7 @@ void Session::Put(const Request& r, Outcome& o) {
 bool Session::Verify(const Request& r, uint64_t size, Outcome& o) {
     File file(std::fopen(r.local.c_str(), "rb"), std::fclose);
     if (!file) {
-        o.Fail(kExitUsage, "usage", "put: cannot read " + r.local + " again: " + SystemText(errno));
+        o.Fail(kExitUsage, "usage", "put: cannot read " + r.local + " again: " + ErrnoText(errno));
         return false;
     }
     uint8_t status = 0;
@@ -306,6 +320,7 @@ bool Session::Verify(const Request& r, uint64_t size, Outcome& o) {
                  [&](CSerialPort& p) { return ChipLink::OpenChipFile(p, r.chipName, status); }) ||
         !Expect(o, status, kSuccess))
         return false;
+    ChipFileOpened(r.shownName);
     uint64_t at = 0;
     bool differs = false;
     std::vector<uint8_t> local(kPiece);
@@ -335,8 +350,10 @@ bool Session::Verify(const Request& r, uint64_t size, Outcome& o) {
         return false;
     }
     m_port.BeginOperation("CloseChipFile");
-    if (!Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); }) ||
-        !Expect(o, status, kSuccess))
+    const bool closed =
+        Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+    ChipFileClosed();
+    if (!closed || !Expect(o, status, kSuccess))
         return false;
     if (differs || got != size) {
         o.Add("verified", "false");
@@ -368,10 +385,12 @@ void Session::Get(const Request& r, Outcome& o) {
         o.Fail(kExitUsage, "usage", "get: cannot write " + local + ": " + error);
         return;
     }
+    TempFile(temp);
     // Until the copy is complete it lives under the temporary name only.
     const auto discard = [&] {
         out.reset();
         std::remove(temp.c_str());
+        TempFile("");
     };
     uint8_t status = 0;
     m_port.BeginOperation("OpenChipFile");
@@ -381,23 +400,26 @@ void Session::Get(const Request& r, Outcome& o) {
         discard();
         return;
     }
+    ChipFileOpened(r.shownName);
     const Sink sink = [&](const uint8_t* bytes, std::size_t n, std::string& why) {
         if (std::fwrite(bytes, 1, n, out.get()) == n)
             return true;
-        why = "get: cannot write " + temp + ": " + SystemText(errno);
+        why = "get: cannot write " + temp + ": " + ErrnoText(errno);
         return false;
     };
     uint64_t got = 0;
     bool interrupted = false;
     bool ok = ReadPieces(UINT64_MAX, sink, "get " + r.shownName, 0, o, got, interrupted);
     if (ok && std::fclose(out.release()) != 0) {
-        o.Fail(kExitUsage, "usage", "get: cannot write " + temp + ": " + SystemText(errno));
+        o.Fail(kExitUsage, "usage", "get: cannot write " + temp + ": " + ErrnoText(errno));
         ok = false;
     }
     if (ok && !Platform::MoveIntoPlace(temp, local, r.force, error)) {
         o.Fail(kExitUsage, "usage", "get: cannot write " + error);
         ok = false;
     }
+    if (ok)
+        TempFile(""); // in place: an end at once now leaves the complete copy
     if (!ok) {
         discard();
         if (interrupted || o.error == "status" || o.error == "usage")
@@ -413,8 +435,10 @@ void Session::Get(const Request& r, Outcome& o) {
     }
     o.Add("bytes", JsonNumber(got));
     m_port.BeginOperation("CloseChipFile");
-    if (!Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); }) ||
-        !Expect(o, status, kSuccess)) {
+    const bool closed =
+        Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+    ChipFileClosed();
+    if (!closed || !Expect(o, status, kSuccess)) {
         o.message += " (" + local + " is complete)";
         return;
     }

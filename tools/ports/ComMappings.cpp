@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace Ports {
 
 std::optional<int> ParseComNumber(const std::string& text) {
-    if (text.empty() || text.size() > 2 ||
+    if (text.empty() || text.size() > 3 ||
         !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
         return std::nullopt;
     const int n = std::stoi(text);

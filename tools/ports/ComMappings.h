@@ -2,14 +2,16 @@
 // The COM numbers mapped in the ports folder: reading, linking and unlinking them.
 #pragma once
 
+#include "ComRange.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace Ports {
 
-constexpr int kFirstCom = 1;
-constexpr int kLastCom = 32; // the program's port list ends here
+constexpr int kFirstCom = ComRange::kFirst;
+constexpr int kLastCom = ComRange::kLast;
 
 struct ComMapping {
     int number = 0;

@@ -52,8 +52,8 @@ void PrintUsage(std::ostream& out) {
         << "Mappings are links in " << PortMap::PortsFolder() << ";\n"
         << "an unmapped COM N opens /dev/ttyS<N-1>.\n"
         << "\n"
-        << "  -h, --help   print this text\n"
-        << "  --version    print the version\n";
+        << "  -h, --help     print this text\n"
+        << "  -V, --version  print the version\n";
 }
 
 int UsageError(std::ostream& err, const std::string& problem) {
@@ -96,7 +96,8 @@ std::string Pad(const std::string& text, std::size_t width) {
     return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
-void PrintDevices(const std::vector<SerialDevice>& devices, std::ostream& out) {
+void PrintDevices(const std::vector<SerialDevice>& devices, const MayOpen& mayOpen,
+                  std::ostream& out) {
     if (devices.empty()) {
         out << "No serial devices found (/dev/ttyUSB*, /dev/ttyACM*, /dev/ttyS*).\n";
         return;
@@ -112,6 +113,11 @@ void PrintDevices(const std::vector<SerialDevice>& devices, std::ostream& out) {
         out << line << "\n";
         for (const std::string& byId : d.byIdNames)
             out << "  " << Pad("", width) << "  " << byId << "\n";
+        if (!mayOpen(d.path)) {
+            const std::string hint = DeviceAccess::AccessHint(d.path);
+            out << "  " << Pad("", width) << "  you may not open it" << (hint.empty() ? "" : ": ")
+                << hint << "\n";
+        }
     }
 }
 
@@ -145,46 +151,48 @@ void PrintMappings(const std::vector<ComMapping>& mappings, std::ostream& out) {
 }
 
 void PrintHint(const std::vector<SerialDevice>& devices, const std::vector<ComMapping>& mappings,
-               std::ostream& out) {
+               const MayOpen& mayOpen, std::ostream& out) {
     // The example takes the first free number, so pasting it replaces nothing.
     int number = kFirstCom;
     while (number < kLastCom &&
            std::any_of(mappings.begin(), mappings.end(),
                        [&](const ComMapping& m) { return m.number == number; }))
         ++number;
-    std::string example = "/dev/ttyUSB0";
-    if (!devices.empty())
-        example = devices.front().byIdNames.empty() ? devices.front().path
-                                                    : devices.front().byIdNames.front();
+    // Only a device the user may open makes an example worth pasting.
+    std::string example = "DEVICE";
+    const auto usable = std::find_if(devices.begin(), devices.end(),
+                                     [&](const SerialDevice& d) { return mayOpen(d.path); });
+    if (usable != devices.end())
+        example = usable->byIdNames.empty() ? usable->path : usable->byIdNames.front();
     out << "\nMap a COM number to a device (a /dev/serial/by-id name survives replugging):\n"
         << "  " << kProgram << " map " << number << " " << example << "\n"
         << "Remove a mapping:\n"
         << "  " << kProgram << " unmap N\n";
 }
 
-int List(const Roots& roots, bool withHint, std::ostream& out) {
+int List(const Roots& roots, bool withHint, const MayOpen& mayOpen, std::ostream& out) {
     const std::vector<SerialDevice> devices = FindSerialDevices(roots.dev, roots.sys);
     const std::vector<ComMapping> mappings = ReadComMappings();
-    PrintDevices(devices, out);
+    PrintDevices(devices, mayOpen, out);
     out << "\n";
     PrintMappings(mappings, out);
     if (withHint)
-        PrintHint(devices, mappings, out);
+        PrintHint(devices, mappings, mayOpen, out);
     return kSuccess;
 }
 
 // Permission to open is the usual stumbling block with a new adapter; say so before the program
 // fails on it. Root passes every check, so this only ever speaks to ordinary users.
-void WarnIfNotAccessible(const std::string& device, std::ostream& out) {
-    if (::access(device.c_str(), R_OK | W_OK) == 0 || errno != EACCES)
+void WarnIfNotAccessible(const std::string& device, const MayOpen& mayOpen, std::ostream& out) {
+    if (mayOpen(device))
         return;
     out << "Note: you may not open " << device << " yet";
     const std::string hint = DeviceAccess::AccessHint(device);
     out << (hint.empty() ? "" : ": " + hint) << ".\n";
 }
 
-int Map(const std::vector<std::string>& args, const Roots& roots, std::ostream& out,
-        std::ostream& err) {
+int Map(const std::vector<std::string>& args, const Roots& roots, const MayOpen& mayOpen,
+        std::ostream& out, std::ostream& err) {
     if (args.size() != 3)
         return UsageError(err, "map needs a COM number and a device");
     const std::optional<int> number = ParseComNumber(args[1]);
@@ -207,6 +215,11 @@ int Map(const std::vector<std::string>& args, const Roots& roots, std::ostream& 
         Error(err) << "not a serial device (not a character device): " << device << "\n";
         return kFailure;
     }
+    if (!IsTerminalDevice(device, roots.sys)) {
+        Error(err) << "not a serial device (not a terminal device): " << device << " (see '"
+                   << kProgram << " list')\n";
+        return kFailure;
+    }
 
     const std::string com = "COM" + std::to_string(*number);
     const std::string old = LinkCom(*number, device);
@@ -223,7 +236,7 @@ int Map(const std::vector<std::string>& args, const Roots& roots, std::ostream& 
                 << "its stable name is\n  " << stable.front() << "\nMap that instead with\n  "
                 << kProgram << " map " << *number << " " << stable.front() << "\n";
     }
-    WarnIfNotAccessible(device, out);
+    WarnIfNotAccessible(device, mayOpen, out);
     return kSuccess;
 }
 
@@ -255,26 +268,35 @@ int Unmap(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 } // namespace
 
 int RunPortsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return RunPortsCommand(args, out, err, [](const std::string& device) {
+        return ::access(device.c_str(), R_OK | W_OK) == 0 || errno != EACCES;
+    });
+}
+
+int RunPortsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    const MayOpen& mayOpen) {
     const Roots roots = RootsFromEnvironment();
     try {
         if (args.empty())
-            return List(roots, true, out);
+            return List(roots, true, mayOpen, out);
         const std::string& command = args[0];
         if (command == "--help" || command == "-h" || command == "help") {
             PrintUsage(out);
             return kSuccess;
         }
-        if (command == "--version") {
+        if (command == "--version" || command == "-V") {
             out << kProgram << " " << XQ520_VERSION << "\n";
             return kSuccess;
         }
         if (command == "list")
-            return args.size() == 1 ? List(roots, false, out)
+            return args.size() == 1 ? List(roots, false, mayOpen, out)
                                     : UsageError(err, "list takes no arguments");
         if (command == "map")
-            return Map(args, roots, out, err);
+            return Map(args, roots, mayOpen, out, err);
         if (command == "unmap")
             return Unmap(args, out, err);
+        if (command.size() > 1 && command[0] == '-')
+            return UsageError(err, "unknown option " + command);
         return UsageError(err, "unknown command '" + command + "'");
     } catch (const fs::filesystem_error& e) {
         Error(err) << e.code().message() << ": " << e.path1().string() << "\n";

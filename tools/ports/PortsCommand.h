@@ -2,6 +2,7 @@
 // The xq520dbg-ports command: arguments in, text out, exit status back.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,5 +20,11 @@ constexpr int kUsage = 2;   // the arguments make no sense
 // Test hooks: XQ520_DEV_ROOT and XQ520_SYS_ROOT (default /dev and /sys) replace the folders that
 // the listing and the by-id lookup read; the ports folder follows XDG_CONFIG_HOME (PortMap).
 int RunPortsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Whether the user may open a device for reading and writing. Root may open anything, so the
+// tests give their own answer.
+using MayOpen = std::function<bool(const std::string& device)>;
+int RunPortsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    const MayOpen& mayOpen);
 
 } // namespace Ports

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <tuple>
 
 namespace fs = std::filesystem;
@@ -95,6 +97,22 @@ void ReadDescription(const fs::path& ttyDir, const fs::path& sysRoot, SerialDevi
 }
 
 } // namespace
+
+bool IsTerminalDevice(const std::string& path, const std::string& sysRoot) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const unsigned int kind = major(st.st_rdev);
+    // Pseudo-terminals (a simulator's, a network bridge's) have no sysfs entry of their own.
+    if (kind >= 136 && kind <= 143)
+        return true;
+    std::error_code ec;
+    const fs::path subsystem = fs::canonical(
+        fs::path(sysRoot) / "dev" / "char" /
+            (std::to_string(kind) + ":" + std::to_string(minor(st.st_rdev))) / "subsystem",
+        ec);
+    return !ec && subsystem.filename() == "tty";
+}
 
 std::vector<std::string> ByIdNamesFor(const std::string& path, const std::string& devRoot) {
     std::vector<std::string> names;

@@ -20,6 +20,10 @@ struct SerialDevice {
 // first, then built-in ports, numbers in numeric order.
 std::vector<SerialDevice> FindSerialDevices(const std::string& devRoot, const std::string& sysRoot);
 
+// Whether path is a terminal device (a serial port, a USB adapter, a pseudo-terminal), judged
+// from its device number and <sys root>/dev/char without opening it: an open can reset a board.
+bool IsTerminalDevice(const std::string& path, const std::string& sysRoot);
+
 // The links in <dev root>/serial/by-id that lead to the same file as path.
 std::vector<std::string> ByIdNamesFor(const std::string& path, const std::string& devRoot);
 

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// What a failed open says, in one form for every program: "cannot open COM7 (/dev/ttyS6): reason
+// (hint)" on xq520ctl's standard error, and the same reason and hint in the window's box. Built
+// from what CSerialPort gives: the exception's code and text, and the device it tried.
+#pragma once
+
+#include <string>
+
+namespace PortAdvice {
+
+// What to do about a failure with this code (errno here, GetLastError() on Windows), "" when
+// nothing known helps. device: the device tried ("" when unknown); comNumber: the COM number the
+// user chose, 0 when the port was named otherwise. One implementation file per system.
+std::wstring Hint(int error, const std::string& device, int comNumber);
+
+// The device as a message shows it beside the port's name; "" where the name says it all (COM n
+// on Windows). One implementation file per system.
+std::wstring DeviceShown(const std::string& device, int comNumber);
+
+// The system's reason alone: message without the ": DEVICE" (and what follows) that the serial
+// layer appends to the text of a failed open.
+std::wstring Reason(const std::wstring& message, const std::string& device);
+
+// "reason (hint)", or the reason alone.
+std::wstring ReasonAndHint(int error, const std::wstring& message, const std::string& device,
+                           int comNumber);
+
+// "cannot open COM7 (/dev/ttyS6): reason (hint)"; a port named by its device path is named once:
+// "cannot open /dev/ttyUSB0: reason (hint)".
+std::wstring OpenFailureLine(int error, const std::wstring& message, const std::string& device,
+                             int comNumber);
+
+// The window's box under its own first line ("打开串口 7 失败"): "/dev/ttyS6: reason (hint)".
+std::wstring OpenFailureDetail(int error, const std::wstring& message, const std::string& device,
+                               int comNumber);
+
+} // namespace PortAdvice
