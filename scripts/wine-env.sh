@@ -8,6 +8,17 @@ for tool in wine wineserver; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/xq520-wine.XXXXXX")
+# Every program of the stage is 64-bit, the installer too. Debian's wine script prefers the 32-bit
+# loader wherever wine32 is installed, and a kernel without 32-bit support cannot start it: wine
+# here is always the 64-bit loader (WINELOADER for the processes Wine starts itself).
+if [ -x /usr/lib/wine/wine64 ]; then
+    export WINELOADER=/usr/lib/wine/wine64
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\nexec %s "$@"\n' "$WINELOADER" >"$work/bin/wine"
+    printf '#!/bin/sh\nexec %s wineboot.exe "$@"\n' "$WINELOADER" >"$work/bin/wineboot"
+    chmod +x "$work/bin/wine" "$work/bin/wineboot"
+    export PATH="$work/bin:$PATH"
+fi
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export XDG_CONFIG_HOME=$work/config
 unset DISPLAY WAYLAND_DISPLAY
