@@ -19,7 +19,8 @@ if [ -x /usr/lib/wine/wine64 ]; then
     chmod +x "$work/bin/wine" "$work/bin/wineboot"
     export PATH="$work/bin:$PATH"
 fi
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu builder: the installer's Start-menu items would become desktop entries in $HOME.
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export XDG_CONFIG_HOME=$work/config
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX" "$XDG_CONFIG_HOME/xq520dbg/ports"

@@ -163,10 +163,12 @@ void CMainDialog::Init(HWND dialog) {
                           SS_ICON);
     InitTooltips();
 
-    RECT client{};
-    GetClientRect(dialog, &client);
+    // From the template: the window may have been created clipped to the screen.
+    const Res::DialogTemplate& table = Res::MainDialogTemplate();
+    RECT content{0, 0, table.cx, table.cy};
+    MapDialogRect(dialog, &content);
     m_fit = std::make_unique<CScreenFit>(dialog);
-    m_fit->SetContent(SIZE{client.right, client.bottom});
+    m_fit->SetContent(SIZE{content.right, content.bottom});
     m_window = std::make_unique<CWin32DlgWindow>(dialog, m_lampOff, m_lampOn);
     m_behaviour = std::make_unique<CDlgBehaviour>(*m_window, m_port);
     m_behaviour->InitDialog();

@@ -347,6 +347,15 @@ bool Inside(const RECT& inner, const RECT& outer) {
            inner.bottom <= outer.bottom;
 }
 
+// Inside the view; one larger than the view (the clear button at 300 %) from its near edge on.
+bool InView(const RECT& item, const RECT& view) {
+    const auto axis = [](LONG low, LONG high, LONG from, LONG to) {
+        return high - low <= to - from ? low >= from && high <= to : low == from;
+    };
+    return axis(item.left, item.right, view.left, view.right) &&
+           axis(item.top, item.bottom, view.top, view.bottom);
+}
+
 RECT ClientOnScreen(HWND window) {
     RECT r;
     GetClientRect(window, &r);
@@ -372,6 +381,25 @@ void ChangeDpi(HWND dialog, UINT dpi, const RECT& suggested) {
     CloseHandle(process);
 }
 
+// On whatever screen and DPI the stage runs: the window within the work area, and every control,
+// the clear button at the bottom too, brought into view by the focus.
+TEST_F(Window, WholeWindowReachableOnThisScreen) {
+    HWND dialog = app.Dialog();
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT window;
+    GetWindowRect(dialog, &window);
+    EXPECT_TRUE(Inside(window, monitor.rcWork));
+    for (const int id : {1026, 1024, 1023, 1000, 1001}) {
+        app.FocusItem(id);
+        app.Drain();
+        RECT item;
+        GetWindowRect(app.Item(id), &item);
+        EXPECT_TRUE(InView(item, ClientOnScreen(dialog))) << id << " is not in view";
+    }
+}
+
 // At twice the DPI the dialog outgrows this screen: it keeps to the work area, its own client
 // area scrolls (the focus and the wheel move it), and every control stays where a dialog made at
 // that DPI puts it. Back at the first DPI it is the window it was.
@@ -387,7 +415,8 @@ TEST_F(Window, FollowsDpiChangesAndScrollsWhereItDoesNotFit) {
     GetWindowRect(app.Item(1021), &led);
     const LONG lamp = led.right - led.left;
     EXPECT_EQ(lamp, MulDiv(16, static_cast<int>(dpi), 96));
-    ASSERT_EQ(GetWindowLongPtrW(dialog, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
+    // None where the window fits this screen (at 96 DPI), the vertical one where it does not.
+    const LONG_PTR bars = GetWindowLongPtrW(dialog, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL);
 
     const RECT twice{first.left + 8, first.top + 8, first.left + 8 + 2 * (first.right - first.left),
                      first.top + 8 + 2 * (first.bottom - first.top)};
@@ -410,7 +439,7 @@ TEST_F(Window, FollowsDpiChangesAndScrollsWhereItDoesNotFit) {
         app.Drain();
         RECT item;
         GetWindowRect(app.Item(id), &item);
-        EXPECT_TRUE(Inside(item, ClientOnScreen(dialog))) << id << " is not in view";
+        EXPECT_TRUE(InView(item, ClientOnScreen(dialog))) << id << " is not in view";
     }
     RECT before, after;
     GetWindowRect(app.Item(1000), &before);
@@ -426,7 +455,7 @@ TEST_F(Window, FollowsDpiChangesAndScrollsWhereItDoesNotFit) {
     EXPECT_EQ(scrolled.y, 0) << "not scrolled back";
     GetWindowRect(dialog, &now);
     EXPECT_TRUE(EqualRect(&now, &first));
-    EXPECT_EQ(GetWindowLongPtrW(dialog, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
+    EXPECT_EQ(GetWindowLongPtrW(dialog, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), bars);
     GetWindowRect(app.Item(1021), &led);
     EXPECT_EQ(led.right - led.left, lamp);
 }

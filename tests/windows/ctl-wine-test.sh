@@ -71,6 +71,21 @@ if ctl 0 "version by \\\\.\\$port" --port "\\\\.\\$port" version; then
 fi
 if ctl 0 "--version" --version && grep -q '^xq520ctl [0-9]' out; then ok "--version"; fi
 
+# The help as Windows asks for it too, naming Windows' port forms and nothing of Linux's.
+for ask in --help '/?'; do
+    ctl 0 "$ask" "$ask" || continue
+    if ! grep -q 'COMn' out || ! grep -qF '\\.\COMn' out || ! grep -q 'Device Manager' out; then
+        bad "$ask does not name COMn, \\\\.\\COMn and Device Manager: $(cat out)"
+    elif grep -E -q '/dev/|xq520dbg-ports|\$XQ520' out; then
+        bad "$ask names what Windows lacks: $(grep -E '/dev/|xq520dbg-ports|\$XQ520' out)"
+    else
+        ok "$ask speaks of Windows' ports"
+    fi
+done
+if ctl 2 "a port in no form" --port ttyS0 version && grep -qF '\\.\COMn' out &&
+    ! grep -q '/dev/' out; then ok "a refused port names Windows' forms"
+else bad "a refused port: $(cat out)"; fi
+
 # A failing chip status ends with status 1 and writes nothing here.
 if ctl 1 "get of a missing file" --port "$port" get '\NOSUCH.BIN' nosuch.bin; then
     if [ ! -e nosuch.bin ] && grep -q '0x42' out; then ok "missing file: status 1, 0x42, no file"

@@ -4,6 +4,7 @@
 
 #include "FileName.h"
 #include "InputScan.h"
+#include "Platform.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -207,6 +208,8 @@ bool ParseWords(const std::vector<std::string>& words, bool inScript, Options& o
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::string w = words[i];
+        if (!optionsEnded && Platform::IsHelpSwitch(w))
+            w = "--help"; // /? on Windows
         if (optionsEnded || w.size() < 2 || w[0] != '-') {
             plain.push_back(w);
             continue;

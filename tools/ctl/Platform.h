@@ -12,6 +12,13 @@ namespace Platform {
 // rather than by a COM number.
 bool IsDevicePath(const std::string& port);
 
+// The --port option's lines of the help, naming this system's port forms and tools.
+extern const char kPortHelp[];
+// The port forms, for the message that refuses a port.
+extern const char kPortForms[];
+// Whether a word asks for the help as this system's programs are asked (/? on Windows).
+bool IsHelpSwitch(const std::string& word);
+
 // From now on the first Ctrl+C only raises the flag that Interrupted() reads, so a transfer can
 // stop between pieces and close the chip's file; a second one ends the program at once.
 void CatchInterrupt();

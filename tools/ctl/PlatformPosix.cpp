@@ -27,6 +27,17 @@ std::string SystemText(int error) {
 
 } // namespace
 
+const char kPortHelp[] =
+    R"(  -p, --port PORT   COMn, n, or a device path (/dev/ttyUSB0, /dev/serial/by-id/...);
+                    default $XQ520_PORT, else COM1 (xq520dbg-ports maps COM numbers)
+)";
+
+const char kPortForms[] = "COMn, n or a device path such as /dev/ttyUSB0";
+
+bool IsHelpSwitch(const std::string&) {
+    return false;
+}
+
 bool IsDevicePath(const std::string& port) {
     return port.find('/') != std::string::npos;
 }

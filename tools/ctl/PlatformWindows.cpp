@@ -61,6 +61,18 @@ bool Widen(const std::string& bytes, std::wstring& wide) {
 
 } // namespace
 
+const char kPortHelp[] =
+    R"help(  -p, --port PORT   COMn or n (COM3, 3), or \\.\COMn, which COM10 and above need in other
+                    programs; the numbers are those Device Manager shows under "Ports (COM &
+                    LPT)", a USB serial adapter's too; default %XQ520_PORT%, else COM1
+)help";
+
+const char kPortForms[] = "COMn, n or \\\\.\\COMn (Device Manager shows the numbers)";
+
+bool IsHelpSwitch(const std::string& word) {
+    return word == "/?";
+}
+
 bool IsDevicePath(const std::string& port) {
     // \\.\COM12 as Windows names it; a path with / reaches the serial layer too, which refuses it.
     return port.find('\\') != std::string::npos || port.find('/') != std::string::npos;

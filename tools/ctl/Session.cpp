@@ -86,7 +86,7 @@ bool Session::ResolvePort(const std::string& given, int& comNumber, std::string&
         comNumber = std::atoi(digits.c_str());
         return true;
     }
-    error = "the port must be COMn, n or a device path such as /dev/ttyUSB0, not '" + port + "'";
+    error = std::string("the port must be ") + Platform::kPortForms + ", not '" + port + "'";
     return false;
 }
 
