@@ -163,7 +163,7 @@ void CMainDialog::Init(HWND dialog) {
                           SS_ICON);
     InitTooltips();
 
-    // From the template: the window may have been created clipped to the screen.
+    // The template's size, whatever size the window was given at its creation.
     const Res::DialogTemplate& table = Res::MainDialogTemplate();
     RECT content{0, 0, table.cx, table.cy};
     MapDialogRect(dialog, &content);

@@ -20,10 +20,12 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN xq520dbg.exe)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY bin)
 
-# The Start-menu items (the simulator's joins them when it is built for Windows). The documents
-# open in Notepad, which every Windows has, whatever opens .md files there.
+# The window's Start-menu item, and its desktop icon where the options page asks for one.
+set(CPACK_PACKAGE_EXECUTABLES xq520dbg xq520dbg)
+set(CPACK_CREATE_DESKTOP_LINKS xq520dbg)
+# The documents' items (the simulator's joins them when it is built for Windows). They open in
+# Notepad, which every Windows has, whatever opens .md files there.
 set(XQ520_NSIS_ITEMS
-    "xq520dbg|$INSTDIR\\bin\\xq520dbg.exe|\"\""
     "xq520dbg README|$WINDIR\\notepad.exe|'\"$INSTDIR\\README.txt\"'"
     "xq520ctl manual|$WINDIR\\notepad.exe|'\"$INSTDIR\\docs\\cli.md\"'"
     "xq520dbg on Windows|$WINDIR\\notepad.exe|'\"$INSTDIR\\docs\\windows.md\"'")

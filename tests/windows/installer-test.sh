@@ -29,12 +29,15 @@ value() {
     wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
         sed -n "s/^ *$2 *\(REG_[A-Z_]*\) *\(.*\)$/\1 \2/p"
 }
-# Whatever of the program the registry and drive C: hold: key paths and file paths (the stage's
-# own COM port mapping aside).
+# Whatever of the program the registry and drive C: hold: the keys where an installer writes
+# (a whole-registry query would take 15 s), PATH, and file paths.
 traces() {
-    for root in HKLM HKCU; do
-        wine reg query "$root\\Software" /s 2>/dev/null | tr -d '\r' | grep -i xq520 |
-            grep -v '/xq520dbg/ports/COM'
+    local key
+    for key in 'HKLM\Software' 'HKCU\Software' 'HKLM\Software\WOW6432Node' \
+        'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+        'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+        'HKLM\Software\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall'; do
+        wine reg query "$key" 2>/dev/null | tr -d '\r' | grep -i xq520
     done
     value "$env_key" PATH | grep -i xq520
     value 'HKCU\Environment' PATH | grep -i xq520
@@ -72,7 +75,7 @@ def link(path):
     for bit, name in ((0x4, "name"), (0x8, "relative"), (0x10, "dir"), (0x20, "args"), (0x40, "icon")):
         if flags & bit:
             n = struct.unpack_from("<H", data, at)[0]
-            strings[name] = data[at + 2:at + 2 + 2 * n].decode("utf-16-le")
+            strings[name] = data[at + 2:at + 2 + 2 * n].decode("utf-16-le").rstrip("\0")
             at += 2 + 2 * n
     return target, strings.get("args", "")
 
@@ -116,19 +119,24 @@ case ";${path#REG_* };" in
 esac
 
 # A new cmd finds xq520ctl through PATH; it talks to the simulator.
-out=$(cd "$drive" && wine cmd /c "xq520ctl version COM$XQ520_COM" 2>&1 | tr -d '\r')
+out=$(cd "$drive" && wine cmd /c "xq520ctl -p COM$XQ520_COM version" 2>&1 | tr -d '\r')
 case $out in
-*[0-9]*) ok "xq520ctl from a new cmd on PATH: $out" ;;
+"version 0x"*) ok "xq520ctl from a new cmd on PATH: $out" ;;
 *) bad "xq520ctl from a new cmd on PATH: '$out'" ;;
 esac
 
-# The uninstaller copies itself away and returns at once: wait for its work to end.
+# The uninstaller copies itself away and returns at once: wait for its work to end (the folder
+# goes first, PATH and the vendor's key last).
 wine "$drive/Program Files/xq520dbg/Uninstall.exe" /S
 for _ in $(seq 100); do
-    [ -e "$drive/Program Files/xq520dbg" ] || [ -n "$(value "$key" DisplayName)" ] || break
+    [ -e "$drive/Program Files/xq520dbg" ] || break
     sleep 0.1
 done
-left=$(traces)
+for _ in $(seq 10); do
+    left=$(traces)
+    [ -z "$left" ] && break
+    sleep 0.5
+done
 if [ -z "$left" ]; then ok "uninstalled without a trace"; else bad "left after uninstalling: $left"; fi
 
 [ $failed -eq 0 ] || { echo "installer-test: $failed failed"; exit 1; }
