@@ -60,6 +60,8 @@ bool ChipName(const std::string& typed, Request& r, std::string& error) {
             why.pop_back();
         error = "the name " + typed + " is refused: " + WideToLocal(why) +
                 " (names start with \\ or /, are one level deep and in capitals, 8+3: \\ABC.TXT)";
+        if (const std::string hint = Platform::NameQuotingHint(typed); !hint.empty())
+            error += " " + hint;
         return false;
     }
     r.chipName = WideToAnsi(wide);

@@ -16,6 +16,9 @@ bool IsDevicePath(const std::string& port);
 extern const char kPortHelp[];
 // The port forms, for the message that refuses a port.
 extern const char kPortForms[];
+// For a refused chip name, how this system's shells quote one, where the name looks quoted the
+// wrong way (a sentence in parentheses), else empty.
+std::string NameQuotingHint(const std::string& typed);
 // Whether a word asks for the help as this system's programs are asked (/? on Windows).
 bool IsHelpSwitch(const std::string& word);
 

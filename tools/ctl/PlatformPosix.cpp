@@ -34,6 +34,13 @@ const char kPortHelp[] =
 
 const char kPortForms[] = "COMn, n or a device path such as /dev/ttyUSB0";
 
+std::string NameQuotingHint(const std::string& typed) {
+    if (typed.empty() || typed[0] == '\\' || typed[0] == '/')
+        return {};
+    return "(the shell takes an unquoted backslash away: write '\\" + typed +
+           "' in single quotes, or /" + typed + ")";
+}
+
 bool IsHelpSwitch(const std::string&) {
     return false;
 }

@@ -69,6 +69,13 @@ const char kPortHelp[] =
 
 const char kPortForms[] = "COMn, n or \\\\.\\COMn (Device Manager shows the numbers)";
 
+std::string NameQuotingHint(const std::string& typed) {
+    if (typed.find('\'') == std::string::npos)
+        return {};
+    return "(cmd keeps single quotes as part of the name: write it without them, \\ABC.TXT, or "
+           "in double quotes)";
+}
+
 bool IsHelpSwitch(const std::string& word) {
     return word == "/?";
 }
