@@ -55,9 +55,13 @@ set(CPACK_NSIS_DEFINES "
   VIAddVersionKey /LANG=0 FileDescription \"xq520dbg ${PROJECT_VERSION} setup\"
   VIAddVersionKey /LANG=0 CompanyName \"${CPACK_PACKAGE_VENDOR}\"
   VIAddVersionKey /LANG=0 LegalCopyright \"MIT License\"
-  ; The vendor's key holds only this program's: it goes when that goes.
+  ; The vendor's key holds only this program's: it goes when that goes. So does a user's PATH
+  ; that held only the programs' folder, which the uninstaller leaves empty.
   Function un.onUninstSuccess
     DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"
+    ReadRegStr $0 HKCU Environment PATH
+    StrCmp $0 \"\" 0 +2
+      DeleteRegValue HKCU Environment PATH
   FunctionEnd")
 
 # After the template's own entries: the flags as numbers, the size, the icon, and PATH as the
