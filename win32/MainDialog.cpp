@@ -361,6 +361,8 @@ INT_PTR CALLBACK CMainDialog::Proc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_DPICHANGED: {
         // The suggested rectangle's place; its size follows from the new layout and the screen.
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        if (suggested == nullptr || HIWORD(wParam) == 0)
+            return FALSE; // not the system's
         self->Relayout(HIWORD(wParam));
         SetWindowPos(dialog, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,
