@@ -92,12 +92,14 @@ echo "== Windows: the installer under Wine"
 tests/windows/wine-test.sh --sim "$sim" --com 1 --opt --fast --shell -- \
     tests/windows/installer-test.sh build-win/xq520dbg-*-win64.exe
 
-# Last, as it restarts the server. At 144 DPI (150 %) the window outgrows this 1280x1024 screen:
-# laid out as the dialog manager lays it out there, kept to the work area, the bottom reached by
-# the focus.
-echo "== Windows: the window at 144 DPI"
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
-wine_server_restart
-XQ520_DBG_EXE=$root/build-win/win32/xq520dbg.exe \
-    tests/windows/wine-test.sh --display -- build-win/tests/windows/win_window_tests.exe \
-    --gtest_filter='Window.ControlsLie*:Window.WholeWindow*:Window.FollowsDpi*' --gtest_brief=1
+# Last, as they restart the server. At 120 and 144 DPI (125 % and 150 %) the window outgrows this
+# 1280x1024 screen: laid out as the dialog manager lays it out there, kept to the work area, the
+# bottom reached by the focus.
+for dpi in 120 144; do
+    echo "== Windows: the window at $dpi DPI"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+    wine_server_restart
+    XQ520_DBG_EXE=$root/build-win/win32/xq520dbg.exe \
+        tests/windows/wine-test.sh --display -- build-win/tests/windows/win_window_tests.exe \
+        --gtest_filter='Window.ControlsLie*:Window.WholeWindow*:Window.FollowsDpi*' --gtest_brief=1
+done
