@@ -43,12 +43,14 @@ QImage Indexed(const QImage& image) {
                                  Qt::ThresholdDither | Qt::AvoidDither);
 }
 
-// A round lamp: black outline, grey rim, the lamp colour, a small white highlight.
-QImage Lamp(const QColor& lamp) {
-    QImage image = Blank(16);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            const double d = std::hypot(x + 0.5 - 8.0, y + 0.5 - 8.0);
+// A round lamp: black outline, grey rim, the lamp colour, a small white highlight; drawn for 16
+// pixels and scaled from there, pixel by pixel.
+QImage Lamp(const QColor& lamp, int size = 16) {
+    QImage image = Blank(size);
+    const double scale = size / 16.0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0) / scale;
             if (d <= 5.0)
                 image.setPixelColor(x, y, lamp);
             else if (d <= 6.3)
@@ -57,8 +59,10 @@ QImage Lamp(const QColor& lamp) {
                 image.setPixelColor(x, y, kBlack);
         }
     }
-    for (const auto& [x, y] : {std::pair{5, 5}, {6, 5}, {5, 6}})
-        image.setPixelColor(x, y, kWhite);
+    for (const auto& [hx, hy] : {std::pair{5, 5}, {6, 5}, {5, 6}})
+        for (int y = int(hy * scale); y < int((hy + 1) * scale); ++y)
+            for (int x = int(hx * scale); x < int((hx + 1) * scale); ++x)
+                image.setPixelColor(x, y, kWhite);
     return image;
 }
 
@@ -219,13 +223,18 @@ bool WritePng(const QImage& image, const QString& path) {
     return image.save(path, "PNG");
 }
 
-// An ICO file holding one PNG image (readable on every Windows version that runs the build).
-bool WriteIco(const QImage& image, const QString& path) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return false;
+// An ICO file of PNG images, one a size (readable from Windows Vista on); Windows picks the size
+// that the screen's DPI asks for.
+bool WriteIco(const std::vector<QImage>& images, const QString& path) {
+    std::vector<QByteArray> pngs;
+    for (const QImage& image : images) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return false;
+        pngs.push_back(png);
+    }
     QByteArray ico;
     auto u16 = [&ico](unsigned v) {
         ico.append(char(v & 0xFF));
@@ -237,16 +246,22 @@ bool WriteIco(const QImage& image, const QString& path) {
     };
     u16(0); // reserved
     u16(1); // icon
-    u16(1); // one image
-    ico.append(char(image.width()));
-    ico.append(char(image.height()));
-    ico.append(char(0)); // colour count: 0 for a true-colour image
-    ico.append(char(0));
-    u16(1);  // planes
-    u16(32); // bits per pixel of the decoded image
-    u32(unsigned(png.size()));
-    u32(6 + 16); // offset of the image data
-    ico.append(png);
+    u16(unsigned(images.size()));
+    unsigned offset = unsigned(6 + 16 * images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        // 256 is written as 0.
+        ico.append(char(images[i].width() & 0xFF));
+        ico.append(char(images[i].height() & 0xFF));
+        ico.append(char(0)); // colour count: 0 for a true-colour image
+        ico.append(char(0));
+        u16(1);  // planes
+        u16(32); // bits per pixel of the decoded image
+        u32(unsigned(pngs[i].size()));
+        u32(offset);
+        offset += unsigned(pngs[i].size());
+    }
+    for (const QByteArray& png : pngs)
+        ico.append(png);
     return WriteFile(ico, path);
 }
 
@@ -277,17 +292,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]) + "/";
+    // The program's icon at the sizes of 100 % to 200 % and the large views (the 32-pixel one
+    // pixel by pixel); the lamp at the small icon's size from 100 % to 300 %.
+    std::vector<QImage> plug;
+    for (const int size : {16, 20, 24, 32, 40, 48, 64, 256})
+        plug.push_back(size == 32 ? Indexed(Plug()) : PlugAt(size));
+    std::vector<QImage> off, on;
+    for (const int size : {16, 20, 24, 32, 40, 48}) {
+        off.push_back(size == 16 ? Indexed(Lamp(QColor(0, 128, 0)))
+                                 : Lamp(QColor(0, 128, 0), size));
+        on.push_back(size == 16 ? Indexed(Lamp(QColor(0, 255, 0))) : Lamp(QColor(0, 255, 0), size));
+    }
     const struct {
         const char* name;
         QImage image;
+        const std::vector<QImage>& sizes;
     } icons[] = {
-        {"xq520dbg", Indexed(Plug())},
-        {"led_off", Indexed(Lamp(QColor(0, 128, 0)))},
-        {"led_on", Indexed(Lamp(QColor(0, 255, 0)))},
+        {"xq520dbg", Indexed(Plug()), plug},
+        {"led_off", Indexed(Lamp(QColor(0, 128, 0))), off},
+        {"led_on", Indexed(Lamp(QColor(0, 255, 0))), on},
     };
     for (const auto& icon : icons) {
         const QString base = folder + icon.name;
-        if (!WritePng(icon.image, base + ".png") || !WriteIco(icon.image, base + ".ico")) {
+        if (!WritePng(icon.image, base + ".png") || !WriteIco(icon.sizes, base + ".ico")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(base));
             return 1;
         }

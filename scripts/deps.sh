@@ -12,7 +12,7 @@ packages=(
     python3 python3-serial
     scdoc dpkg-dev file lintian desktop-file-utils appstream man-db
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest locales nsis
-    xvfb fonts-wqy-microhei
+    xvfb fonts-wqy-microhei icoutils
 )
 
 missing=()

@@ -16,7 +16,7 @@ shift || true
 # The Linux window's tour, whose log and disk file the Windows window's must equal.
 tour=$(dirname "$(dirname "$sim")")/tour/xq520dbg-tour
 [ -x "$tour" ] || { echo "test-windows: no tour at $tour: build Linux first" >&2; exit 1; }
-for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump localedef; do
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump localedef wrestool icotool makensis; do
     command -v "$tool" >/dev/null || { echo "test-windows: $tool missing (scripts/deps.sh)" >&2; exit 1; }
 done
 
@@ -32,12 +32,11 @@ ctest --test-dir build-win --output-on-failure --no-tests=error -j "$(nproc)" "$
 echo "== Windows: the zip and the installer"
 rm -f build-win/xq520dbg-*-win64.zip build-win/xq520dbg-*-win64.exe
 (cd build-win && cpack >/dev/null)
-# The installer is 32-bit (NSIS) and this Wine 64-bit only: it is built here, tried on Windows.
 ls build-win/xq520dbg-*-win64.exe >/dev/null
 python3 - build-win/xq520dbg-*-win64.zip <<'CHECK'
-import re, subprocess, sys, tempfile, zipfile
-# What a Windows user gets: the window, the command line, its manual, the README, the licence, the Windows notes.
-want = ["bin/xq520dbg.exe", "bin/xq520ctl.exe", "README.md", "LICENSE", "docs/windows.md", "docs/cli.md"]
+import os, re, subprocess, sys, tempfile, zipfile
+# What a Windows user gets: the window, the command line, its manual, the Windows README, the licence, the Windows notes.
+want = ["bin/xq520dbg.exe", "bin/xq520ctl.exe", "README.txt", "LICENSE", "docs/windows.md", "docs/cli.md"]
 archive = zipfile.ZipFile(sys.argv[1])
 members = {n.split("/", 1)[1]: n for n in archive.namelist() if "/" in n}
 missing = [w for w in want if w not in members]
@@ -55,5 +54,52 @@ for name in sorted(m for m in members if m.endswith(".exe")):
     dlls = {d.lower() for d in re.findall(r"DLL Name: (\S+)", dump)}
     if not dlls or dlls - system:
         sys.exit(f"test-windows: {name} needs {', '.join(sorted(dlls - system)) or 'no DLL at all?'}")
+# Every document's relative links lead to a file in the zip.
+for name in sorted(m for m in members if m.endswith((".md", ".txt"))):
+    text = archive.read(members[name]).decode("utf-8-sig")
+    for target in re.findall(r"\]\(([^)#\s]+)", text):
+        if re.match(r"[a-z]+:", target):
+            continue
+        path = os.path.normpath(os.path.join(os.path.dirname(name), target)).replace(os.sep, "/")
+        if path not in members:
+            sys.exit(f"test-windows: {name} links to {target}, which the zip lacks")
+
+# The window's manifest and icons: per-monitor DPI awareness (v2 first), the Windows versions it
+# knows, and the icon sizes from 100 % to 200 % and the large views.
+with tempfile.TemporaryDirectory() as tmp:
+    exe = os.path.join(tmp, "xq520dbg.exe")
+    with open(exe, "wb") as out:
+        out.write(archive.read(members["bin/xq520dbg.exe"]))
+    manifest = subprocess.run(["wrestool", "-x", "--raw", "-t", "24", exe], check=True,
+                              capture_output=True).stdout.decode()
+    for needed in ("<dpiAwareness", "PerMonitorV2, PerMonitor", ">true/pm<",
+                   "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"):
+        if needed not in manifest:
+            sys.exit(f"test-windows: xq520dbg.exe's manifest lacks {needed}")
+    for name, sizes in (("128", {16, 20, 24, 32, 40, 48, 64, 256}), ("130", {16, 20, 24, 32}),
+                        ("131", {16, 20, 24, 32})):
+        ico = os.path.join(tmp, name + ".ico")
+        subprocess.run(["wrestool", "-x", "-t", "14", "-n", name, "-o", ico, exe], check=True)
+        listed = subprocess.run(["icotool", "-l", ico], check=True, capture_output=True,
+                                text=True).stdout
+        got = {int(w) for w in re.findall(r"--width=(\d+)", listed)}
+        if not sizes <= got:
+            sys.exit(f"test-windows: icon {name} lacks the sizes {sorted(sizes - got)}")
 print(f"{sys.argv[1]}: {', '.join(sorted(members))}")
 CHECK
+
+echo "== Windows: the installer under Wine"
+tests/windows/wine-test.sh --sim "$sim" --com 1 --opt --fast --shell -- \
+    tests/windows/installer-test.sh build-win/xq520dbg-*-win64.exe
+
+# Last, as they restart the server. At 120 and 144 DPI (125 % and 150 %) the window outgrows this
+# 1280x1024 screen: laid out as the dialog manager lays it out there, kept to the work area, the
+# bottom reached by the focus.
+for dpi in 120 144; do
+    echo "== Windows: the window at $dpi DPI"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+    wine_server_restart
+    XQ520_DBG_EXE=$root/build-win/win32/xq520dbg.exe \
+        tests/windows/wine-test.sh --display -- build-win/tests/windows/win_window_tests.exe \
+        --gtest_filter='Window.ControlsLie*:Window.WholeWindow*:Window.FollowsDpi*' --gtest_brief=1
+done

@@ -8,7 +8,19 @@ for tool in wine wineserver; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/xq520-wine.XXXXXX")
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Every program of the stage is 64-bit, the installer too. Debian's wine script prefers the 32-bit
+# loader wherever wine32 is installed, and a kernel without 32-bit support cannot start it: wine
+# here is always the 64-bit loader (WINELOADER for the processes Wine starts itself).
+if [ -x /usr/lib/wine/wine64 ]; then
+    export WINELOADER=/usr/lib/wine/wine64
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\nexec %s "$@"\n' "$WINELOADER" >"$work/bin/wine"
+    printf '#!/bin/sh\nexec %s wineboot.exe "$@"\n' "$WINELOADER" >"$work/bin/wineboot"
+    chmod +x "$work/bin/wine" "$work/bin/wineboot"
+    export PATH="$work/bin:$PATH"
+fi
+# No menu builder: the installer's Start-menu items would become desktop entries in $HOME.
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export XDG_CONFIG_HOME=$work/config
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX" "$XDG_CONFIG_HOME/xq520dbg/ports"

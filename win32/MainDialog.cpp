@@ -7,11 +7,14 @@
 #include "ControlIds.h"
 #include "DialogTemplateBuilder.h"
 #include "DlgBehaviour.h"
+#include "Dpi.h"
 #include "LogPane.h"
+#include "ScreenFit.h"
 #include "SerialPort.h"
 #include "Strings.h"
 #include "Win32DlgWindow.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -19,6 +22,41 @@ namespace {
 constexpr int kAppIcon = 128;
 constexpr int kLampOffIcon = 130;
 constexpr int kLampOnIcon = 131;
+
+// Posted after a focus change, once the dialog manager has moved the focus.
+constexpr UINT kShowFocus = WM_APP + 1;
+
+// A dialog's base units for its font, as the dialog manager measures them.
+SIZE BaseUnits(HWND window, HFONT font) {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    static const wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, kAlphabet, 52, &extent);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return SIZE{(extent.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
+// Centres a window on its owner's, within the owner's monitor's work area.
+void CentreOnOwner(HWND window) {
+    HWND owner = GetWindow(window, GW_OWNER);
+    RECT box{}, on{};
+    if (owner == nullptr || !GetWindowRect(window, &box) || !GetWindowRect(owner, &on))
+        return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int cx = box.right - box.left, cy = box.bottom - box.top;
+    const int x = std::clamp<int>((on.left + on.right - cx) / 2, work.left,
+                                  std::max<int>(work.left, work.right - cx));
+    const int y = std::clamp<int>((on.top + on.bottom - cy) / 2, work.top,
+                                  std::max<int>(work.top, work.bottom - cy));
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // Every button's behaviour, found by its id.
 struct ButtonHandler {
@@ -47,8 +85,11 @@ public:
     explicit CMainDialog(HINSTANCE instance) : m_instance(instance) {}
     ~CMainDialog() {
         DestroyLamps();
+        DestroyAppIcons();
         if (m_logFont != nullptr)
             DeleteObject(m_logFont);
+        if (m_dialogFont != nullptr)
+            DeleteObject(m_dialogFont);
     }
 
     HWND Create();
@@ -61,14 +102,22 @@ private:
     void InitTooltips();
     bool Command(WORD id, WORD code);
     void DestroyLamps();
+    void DestroyAppIcons();
+    void LoadIcons();
+    void SetLogFont(HFONT dialogFont);
+    void Relayout(UINT dpi);
 
     HINSTANCE m_instance;
     HWND m_dialog = nullptr;
     HWND m_tooltip = nullptr;
     HICON m_appIcon = nullptr;
+    HICON m_appIconSmall = nullptr;
     HICON m_lampOff = nullptr;
     HICON m_lampOn = nullptr;
     HFONT m_logFont = nullptr;
+    HFONT m_dialogFont = nullptr; // after a DPI change; the template's own before
+    UINT m_dpi = Dpi::kDefault;
+    std::unique_ptr<CScreenFit> m_fit;
     CSerialPort m_port;
     std::unique_ptr<CWin32DlgWindow> m_window;
     std::unique_ptr<CDlgBehaviour> m_behaviour;
@@ -87,13 +136,9 @@ HWND CMainDialog::Create() {
 
 void CMainDialog::Init(HWND dialog) {
     m_dialog = dialog;
-    m_appIcon = LoadIconW(m_instance, MAKEINTRESOURCEW(kAppIcon));
-    SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_appIcon));
-    SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_appIcon));
-    m_lampOff = static_cast<HICON>(
-        LoadImageW(m_instance, MAKEINTRESOURCEW(kLampOffIcon), IMAGE_ICON, 16, 16, 0));
-    m_lampOn = static_cast<HICON>(
-        LoadImageW(m_instance, MAKEINTRESOURCEW(kLampOnIcon), IMAGE_ICON, 16, 16, 0));
+    m_dpi = Dpi::OfWindow(dialog);
+    Dpi::TakeOverDialogScaling(dialog);
+    LoadIcons();
 
     if (HMENU system = GetSystemMenu(dialog, FALSE)) {
         const std::wstring about = Utf8ToWide(Res::kAboutItem);
@@ -101,16 +146,7 @@ void CMainDialog::Init(HWND dialog) {
         AppendMenuW(system, MF_STRING, kAboutCommand, about.c_str());
     }
 
-    // The dialog's size in a fixed-pitch face, so that the hex dump's columns line up.
-    LOGFONTW face{};
-    if (GetObjectW(reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)), sizeof face,
-                   &face) != 0) {
-        face.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-        wcscpy_s(face.lfFaceName, LF_FACESIZE, L"新宋体");
-        m_logFont = CreateFontIndirectW(&face);
-        SendDlgItemMessageW(dialog, DlgId::kLog, WM_SETFONT, reinterpret_cast<WPARAM>(m_logFont),
-                            FALSE);
-    }
+    SetLogFont(reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
     LogPane::Attach(GetDlgItem(dialog, DlgId::kLog));
     for (const CDlgBehaviour::FieldLimit& field : CDlgBehaviour::FieldLimits()) {
         SendDlgItemMessageW(dialog, field.id, EM_LIMITTEXT, static_cast<WPARAM>(field.limit), 0);
@@ -127,9 +163,106 @@ void CMainDialog::Init(HWND dialog) {
                           SS_ICON);
     InitTooltips();
 
+    // The template's size, whatever size the window was given at its creation.
+    const Res::DialogTemplate& table = Res::MainDialogTemplate();
+    RECT content{0, 0, table.cx, table.cy};
+    MapDialogRect(dialog, &content);
+    m_fit = std::make_unique<CScreenFit>(dialog);
+    m_fit->SetContent(SIZE{content.right, content.bottom});
     m_window = std::make_unique<CWin32DlgWindow>(dialog, m_lampOff, m_lampOn);
     m_behaviour = std::make_unique<CDlgBehaviour>(*m_window, m_port);
     m_behaviour->InitDialog();
+    m_fit->Fit(m_dpi);
+}
+
+void CMainDialog::LoadIcons() {
+    DestroyAppIcons();
+    m_appIcon = Dpi::LoadIconAt(m_instance, kAppIcon, SM_CXICON, m_dpi);
+    m_appIconSmall = Dpi::LoadIconAt(m_instance, kAppIcon, SM_CXSMICON, m_dpi);
+    SendMessageW(m_dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_appIcon));
+    SendMessageW(m_dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_appIconSmall));
+    // The lamp at the small icon's size: 16 pixels at 96 DPI, 24 at 144.
+    const bool lit =
+        m_lampOn != nullptr && SendDlgItemMessageW(m_dialog, DlgId::kLed, STM_GETICON, 0, 0) ==
+                                   reinterpret_cast<LRESULT>(m_lampOn);
+    HICON oldOff = m_lampOff, oldOn = m_lampOn;
+    m_lampOff = Dpi::LoadIconAt(m_instance, kLampOffIcon, SM_CXSMICON, m_dpi);
+    m_lampOn = Dpi::LoadIconAt(m_instance, kLampOnIcon, SM_CXSMICON, m_dpi);
+    if (m_window) {
+        m_window->SetLampIcons(m_lampOff, m_lampOn);
+        SendDlgItemMessageW(m_dialog, DlgId::kLed, STM_SETICON,
+                            reinterpret_cast<WPARAM>(lit ? m_lampOn : m_lampOff), 0);
+    }
+    if (oldOff != nullptr)
+        DestroyIcon(oldOff);
+    if (oldOn != nullptr)
+        DestroyIcon(oldOn);
+}
+
+void CMainDialog::DestroyAppIcons() {
+    for (HICON* icon : {&m_appIcon, &m_appIconSmall}) {
+        if (*icon != nullptr)
+            DestroyIcon(*icon);
+        *icon = nullptr;
+    }
+}
+
+// The dialog's size in a fixed-pitch face, so that the hex dump's columns line up.
+void CMainDialog::SetLogFont(HFONT dialogFont) {
+    LOGFONTW face{};
+    if (GetObjectW(dialogFont, sizeof face, &face) == 0)
+        return;
+    face.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    wcscpy_s(face.lfFaceName, LF_FACESIZE, L"新宋体");
+    HFONT old = m_logFont;
+    m_logFont = CreateFontIndirectW(&face);
+    SendDlgItemMessageW(m_dialog, DlgId::kLog, WM_SETFONT, reinterpret_cast<WPARAM>(m_logFont),
+                        TRUE);
+    if (old != nullptr)
+        DeleteObject(old);
+}
+
+// The template laid out anew at dpi, as the dialog manager lays it out when it creates a dialog:
+// the template's face at that DPI, and each position and size through the face's base units.
+void CMainDialog::Relayout(UINT dpi) {
+    const Res::DialogTemplate& table = Res::MainDialogTemplate();
+    m_dpi = dpi;
+    LOGFONTW face{};
+    face.lfHeight = -MulDiv(table.pointSize, static_cast<int>(dpi), 72);
+    face.lfWeight = FW_NORMAL;
+    face.lfCharSet = GB2312_CHARSET;
+    wcscpy_s(face.lfFaceName, LF_FACESIZE, Utf8ToWide(table.fontFamily).c_str());
+    HFONT font = CreateFontIndirectW(&face);
+    if (font == nullptr)
+        return;
+    const SIZE units = BaseUnits(m_dialog, font);
+    m_fit->SetContent(
+        SIZE{MulDiv(table.cx, units.cx, 4), MulDiv(table.cy, units.cy, 8)}); // back at the start
+
+    // Template order is the children's order.
+    HDWP moves = BeginDeferWindowPos(table.count);
+    int i = 0;
+    for (HWND child = GetWindow(m_dialog, GW_CHILD); child != nullptr && i < table.count;
+         child = GetWindow(child, GW_HWNDNEXT), ++i) {
+        const Res::ControlTemplate& c = table.controls[i];
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        const int x = MulDiv(c.x, units.cx, 4), y = MulDiv(c.y, units.cy, 8);
+        const int cx = MulDiv(c.cx, units.cx, 4), cy = MulDiv(c.cy, units.cy, 8);
+        if (moves != nullptr)
+            moves =
+                DeferWindowPos(moves, child, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (moves != nullptr)
+        EndDeferWindowPos(moves);
+    SendMessageW(m_dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (m_dialogFont != nullptr)
+        DeleteObject(m_dialogFont);
+    m_dialogFont = font;
+    SetLogFont(font);
+    LoadIcons();
+    if (m_tooltip != nullptr)
+        SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, MulDiv(200, static_cast<int>(dpi), 96));
+    InvalidateRect(m_dialog, nullptr, TRUE);
 }
 
 void CMainDialog::InitTooltips() {
@@ -141,7 +274,7 @@ void CMainDialog::InitTooltips() {
     }
     // Shown 400 ms after the pointer stops, hidden after 4 s, 80 ms between buttons.
     SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, MAKELPARAM(400, 0));
-    SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 200);
+    SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, MulDiv(200, static_cast<int>(m_dpi), 96));
     for (const CDlgBehaviour::Tip& tip : CDlgBehaviour::CommandTips()) {
         TOOLINFOW info{};
         info.cbSize = sizeof info;
@@ -207,6 +340,42 @@ INT_PTR CALLBACK CMainDialog::Proc(HWND dialog, UINT message, WPARAM wParam, LPA
             return TRUE;
         }
         return FALSE;
+    case WM_NEXTDLGCTL:
+        // Tab, the arrow keys and the behaviour's own focus changes come this way.
+        PostMessageW(dialog, kShowFocus, 0, 0);
+        return FALSE;
+    case kShowFocus:
+        self->m_fit->ShowFocus();
+        return TRUE;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        if (lParam != 0)
+            return FALSE; // a scroll bar control's, not the dialog's
+        self->m_fit->OnScroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
+        return TRUE;
+    case WM_MOUSEWHEEL:
+        if (!self->m_fit->OnWheel(static_cast<short>(HIWORD(wParam))))
+            return FALSE;
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
+        return TRUE;
+    case WM_DPICHANGED: {
+        // The suggested rectangle's place; its size follows from the new layout and the screen.
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        if (suggested == nullptr || HIWORD(wParam) == 0)
+            return FALSE; // not the system's
+        self->Relayout(HIWORD(wParam));
+        SetWindowPos(dialog, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        self->m_fit->Fit(self->m_dpi);
+        return TRUE;
+    }
+    case WM_DISPLAYCHANGE:
+    case WM_SETTINGCHANGE:
+        // Another resolution, or a taskbar moved: the work area changed.
+        if (message == WM_DISPLAYCHANGE || wParam == SPI_SETWORKAREA)
+            self->m_fit->Fit(self->m_dpi);
+        return FALSE;
     case WM_QUERYDRAGICON:
         SetWindowLongPtrW(dialog, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(self->m_appIcon));
         return TRUE;
@@ -233,6 +402,7 @@ INT_PTR CALLBACK CMainDialog::Proc(HWND dialog, UINT message, WPARAM wParam, LPA
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
+        CentreOnOwner(dialog);
         const std::wstring name = Utf8ToWide(Res::kProgramName);
         const std::wstring version = Utf8ToWide(Res::kVersion);
         SetDlgItemTextW(dialog, DlgId::kAboutName, (name + L" v" + version).c_str());

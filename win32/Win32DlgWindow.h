@@ -9,6 +9,11 @@ class CWin32DlgWindow : public CDlgWindow {
 public:
     // The dialog and both lamp icons outlive this object.
     CWin32DlgWindow(HWND dialog, HICON lampOff, HICON lampOn);
+    // The lamp at another size, after a DPI change.
+    void SetLampIcons(HICON lampOff, HICON lampOn) {
+        m_lampOff = lampOff;
+        m_lampOn = lampOn;
+    }
 
     std::wstring ItemText(int id) const override;
     void SetItemText(int id, const std::wstring& text) override;

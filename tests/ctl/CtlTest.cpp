@@ -140,6 +140,8 @@ TEST_F(CtlTest, EveryCommandPrintsItsLineAndJsonAndExitStatus) {
         {{"open", "/NOPE.TXT"}, 1, "open /NOPE.TXT 0x42\n", R"("status":66,"error":"status")"},
         {{"close"}, 1, "close 0xb4\n", R"("status":180,"error":"status")"},
         {{"create", "/a.txt"}, 2, "", R"({"command":"usage","ok":false,"error":"usage")"},
+        // The backslash a shell took away: the message says how to quote it.
+        {{"create", "A.TXT"}, 2, "", R"(write '\\A.TXT' in single quotes, or /A.TXT)"},
         {{"echo", "zz"}, 2, "", R"("error":"usage")"},
         {{"seek"}, 2, "", R"("error":"usage")"},
         {{"frobnicate"}, 2, "", R"("error":"usage")"},

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -363,6 +364,17 @@ private slots:
                                     m_dlg->mapToGlobal(onButton));
         QApplication::sendEvent(m_dlg.get(), &onControl);
         QCOMPARE(probe.Count(), 2);
+    }
+
+    // As a dialog framework centres a dialog on its owner, wherever the owner stands.
+    void aboutBoxCentredOnTheWindow() {
+        m_dlg->move(m_dlg->screen()->availableGeometry().topLeft() + QPoint(10, 10));
+        CAboutDlg about(m_dlg.get());
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        const QPoint offset = about.geometry().center() - m_dlg->geometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
     }
 
     void aboutBoxCloses_data() {

@@ -297,6 +297,169 @@ TEST_F(Window, ControlsLieWhereTheTemplateSaysInDialogUnits) {
     DestroyWindow(probe);
 }
 
+// Each control's place and size relative to the first control's, as the dialog manager maps the
+// template with its face at pointSize (twice the template's: as at twice the DPI); scrolled is
+// where the first control lies from where the template puts it.
+void ExpectLayoutAt(HWND dialog, int pointSize, POINT& scrolled) {
+    Res::DialogTemplate table = Res::MainDialogTemplate();
+    table.pointSize = pointSize;
+    const std::vector<unsigned short> words = BuildDialogTemplate(
+        table, {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, FW_NORMAL, GB2312_CHARSET},
+        {}, false);
+    HWND probe = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                            reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),
+                                            nullptr, nullptr, 0);
+    ASSERT_NE(probe, nullptr);
+    POINT origin{};
+    int i = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT), ++i) {
+        ASSERT_LT(i, table.count);
+        const Res::ControlTemplate& c = table.controls[i];
+        SCOPED_TRACE("control " + std::to_string(i + 1) + " (" + c.text + ")");
+        RECT want{c.x, c.y, c.cx, c.cy};
+        MapDialogRect(probe, &want);
+        RECT got;
+        GetWindowRect(child, &got);
+        MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&got), 2);
+        if (i == 0)
+            origin = POINT{got.left - want.left, got.top - want.top};
+        EXPECT_EQ(got.left - origin.x, want.left);
+        EXPECT_EQ(got.top - origin.y, want.top);
+        if (c.id != 1021) {
+            EXPECT_EQ(got.right - got.left, want.right);
+        }
+        if (c.id != 1021 && c.kind != Res::ControlKind::ComboBox) {
+            EXPECT_EQ(got.bottom - got.top, want.bottom);
+        }
+        EXPECT_EQ(GetParent(child), dialog);
+        if (c.id != 0) {
+            EXPECT_EQ(GetDlgItem(dialog, c.id), child);
+        }
+    }
+    EXPECT_EQ(i, table.count);
+    DestroyWindow(probe);
+    scrolled = origin;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// Inside the view; one larger than the view (the clear button at 300 %) from its near edge on.
+bool InView(const RECT& item, const RECT& view) {
+    const auto axis = [](LONG low, LONG high, LONG from, LONG to) {
+        return high - low <= to - from ? low >= from && high <= to : low == from;
+    };
+    return axis(item.left, item.right, view.left, view.right) &&
+           axis(item.top, item.bottom, view.top, view.bottom);
+}
+
+RECT ClientOnScreen(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// WM_DPICHANGED as the system sends it: the new DPI and the suggested window rectangle, which
+// lives in the program's memory.
+void ChangeDpi(HWND dialog, UINT dpi, const RECT& suggested) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(dialog, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+    ASSERT_NE(process, nullptr);
+    void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    ASSERT_NE(remote, nullptr);
+    WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                        reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, kWaitMs, &result);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+}
+
+// On whatever screen and DPI the stage runs: the window within the work area, and every control,
+// the clear button at the bottom too, brought into view by the focus.
+TEST_F(Window, WholeWindowReachableOnThisScreen) {
+    HWND dialog = app.Dialog();
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT window;
+    GetWindowRect(dialog, &window);
+    EXPECT_TRUE(Inside(window, monitor.rcWork));
+    for (const int id : {1026, 1024, 1023, 1000, 1001}) {
+        app.FocusItem(id);
+        app.Drain();
+        RECT item;
+        GetWindowRect(app.Item(id), &item);
+        EXPECT_TRUE(InView(item, ClientOnScreen(dialog))) << id << " is not in view";
+    }
+}
+
+// At twice the DPI the dialog outgrows this screen: it keeps to the work area, its own client
+// area scrolls (the focus and the wheel move it), and every control stays where a dialog made at
+// that DPI puts it. Back at the first DPI it is the window it was.
+TEST_F(Window, FollowsDpiChangesAndScrollsWhereItDoesNotFit) {
+    const Res::DialogTemplate& table = Res::MainDialogTemplate();
+    HWND dialog = app.Dialog();
+    HDC screen = GetDC(nullptr);
+    const UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(nullptr, screen);
+    RECT first;
+    GetWindowRect(dialog, &first);
+    RECT led;
+    GetWindowRect(app.Item(1021), &led);
+    const LONG lamp = led.right - led.left;
+    EXPECT_EQ(lamp, MulDiv(16, static_cast<int>(dpi), 96));
+    // None where the window fits this screen (at 96 DPI), the vertical one where it does not.
+    const LONG_PTR bars = GetWindowLongPtrW(dialog, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL);
+
+    const RECT twice{first.left + 8, first.top + 8, first.left + 8 + 2 * (first.right - first.left),
+                     first.top + 8 + 2 * (first.bottom - first.top)};
+    ChangeDpi(dialog, 2 * dpi, twice);
+    POINT scrolled{};
+    ExpectLayoutAt(dialog, 2 * table.pointSize, scrolled);
+    GetWindowRect(app.Item(1021), &led);
+    EXPECT_EQ(led.right - led.left, 2 * lamp);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT now;
+    GetWindowRect(dialog, &now);
+    EXPECT_TRUE(Inside(now, monitor.rcWork));
+    EXPECT_NE(GetWindowLongPtrW(dialog, GWL_STYLE) & WS_VSCROLL, 0);
+
+    // Tab's way to the clear button at the bottom right, then back to the port list.
+    for (const int id : {1026, 1000}) {
+        app.FocusItem(id);
+        app.Drain();
+        RECT item;
+        GetWindowRect(app.Item(id), &item);
+        EXPECT_TRUE(InView(item, ClientOnScreen(dialog))) << id << " is not in view";
+    }
+    RECT before, after;
+    GetWindowRect(app.Item(1000), &before);
+    PostMessageW(dialog, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    app.Drain();
+    GetWindowRect(app.Item(1000), &after);
+    EXPECT_LT(after.top, before.top) << "the wheel did not scroll";
+    EXPECT_EQ(after.left, before.left);
+
+    ChangeDpi(dialog, dpi, first);
+    ExpectLayoutAt(dialog, table.pointSize, scrolled);
+    EXPECT_EQ(scrolled.x, 0) << "not scrolled back";
+    EXPECT_EQ(scrolled.y, 0) << "not scrolled back";
+    GetWindowRect(dialog, &now);
+    EXPECT_TRUE(EqualRect(&now, &first));
+    EXPECT_EQ(GetWindowLongPtrW(dialog, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), bars);
+    GetWindowRect(app.Item(1021), &led);
+    EXPECT_EQ(led.right - led.left, lamp);
+}
+
 TEST_F(Window, TwelveCommandButtonsHaveTheirTips) {
     struct Tip {
         int id;
@@ -367,6 +530,12 @@ TEST_F(Window, SystemMenuItemOpensTheAboutBox) {
     EXPECT_EQ(about.caption, L"关于");
     EXPECT_EQ(Text(GetDlgItem(about.window, 1029)), L"xq520dbg v1.0");
     EXPECT_EQ(app.Owner(about.window), app.Dialog());
+    // Centred on the main window, as a dialog framework centres a dialog on its owner.
+    RECT box, main;
+    GetWindowRect(about.window, &box);
+    GetWindowRect(app.Dialog(), &main);
+    EXPECT_NEAR(box.left + box.right, main.left + main.right, 2);
+    EXPECT_NEAR(box.top + box.bottom, main.top + main.bottom, 2);
     app.CloseBox(about);
     EXPECT_TRUE(IsWindow(app.Dialog()));
 }

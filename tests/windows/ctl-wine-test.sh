@@ -91,6 +91,26 @@ if ctl 2 "a UTF-16 script with bad lines" --port "$port" run bad.xq; then
     fi
 fi
 
+# The help as Windows asks for it too, naming Windows' port forms and nothing of Linux's.
+for ask in --help '/?'; do
+    ctl 0 "$ask" "$ask" || continue
+    if ! grep -q 'COMn' out || ! grep -qF '\\.\COMn' out || ! grep -q 'Device Manager' out; then
+        bad "$ask does not name COMn, \\\\.\\COMn and Device Manager: $(cat out)"
+    elif grep -E -q '/dev/|xq520dbg-ports|\$XQ520' out; then
+        bad "$ask names what Windows lacks: $(grep -E '/dev/|xq520dbg-ports|\$XQ520' out)"
+    else
+        ok "$ask speaks of Windows' ports"
+    fi
+done
+if ctl 2 "a port in no form" --port ttyS0 version && grep -qF '\\.\COMn' out &&
+    ! grep -q '/dev/' out; then ok "a refused port names Windows' forms"
+else bad "a refused port: $(cat out)"; fi
+
+# A name quoted as a POSIX shell quotes it reaches a Windows program with its quotes.
+if ctl 2 "a name in single quotes" create "'\\A.TXT'" && grep -q 'single quotes' out; then
+    ok "a name in single quotes: the message explains cmd's quoting"
+else bad "a name in single quotes: $(cat out)"; fi
+
 # A failing chip status ends with status 1 and writes nothing here.
 if ctl 1 "get of a missing file" --port "$port" get '\NOSUCH.BIN' nosuch.bin; then
     if [ ! -e nosuch.bin ] && grep -q '0x42' out; then ok "missing file: status 1, 0x42, no file"

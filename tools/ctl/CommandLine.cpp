@@ -4,6 +4,7 @@
 
 #include "FileNameCheck.h"
 #include "InputScan.h"
+#include "Platform.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -59,6 +60,8 @@ bool ChipName(const std::string& typed, Request& r, std::string& error) {
             why.pop_back();
         error = "the name " + typed + " is refused: " + WideToLocal(why) +
                 " (names start with \\ or /, are one level deep and in capitals, 8+3: \\ABC.TXT)";
+        if (const std::string hint = Platform::NameQuotingHint(typed); !hint.empty())
+            error += " " + hint;
         return false;
     }
     r.chipName = WideToAnsi(wide);
@@ -207,6 +210,8 @@ bool ParseWords(const std::vector<std::string>& words, bool inScript, Options& o
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::string w = words[i];
+        if (!optionsEnded && Platform::IsHelpSwitch(w))
+            w = "--help"; // /? on Windows
         if (optionsEnded || w.size() < 2 || w[0] != '-') {
             plain.push_back(w);
             continue;

@@ -50,9 +50,9 @@ Whole files:
                         the option --keep-going carries on
 
 Options:
-  -p, --port PORT   COMn, n (1 to 255), or a device path (/dev/ttyUSB0, /dev/serial/by-id/...);
-                    default $XQ520_PORT, else COM1 (xq520dbg-ports maps COM numbers)
-  --json            one JSON object per command on standard output
+)";
+
+const char kHelpTail[] = R"(  --json            one JSON object per command on standard output
   --trace           every byte written and read on standard error, with the milliseconds since
                     the start and the command of each frame
   -q, --quiet       no progress bar (there is none anyway when standard error is no terminal)
@@ -178,6 +178,8 @@ int Main(int argc, char** argv) {
         return refuse(error);
     if (options.help) {
         std::fputs(kHelp, stdout);
+        std::fputs(Platform::kPortHelp, stdout);
+        std::fputs(kHelpTail, stdout);
         return kExitOk;
     }
     if (options.version) {

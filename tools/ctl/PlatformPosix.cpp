@@ -95,6 +95,24 @@ void OnSignal(int signal) {
 
 } // namespace
 
+const char kPortHelp[] =
+    R"(  -p, --port PORT   COMn, n (1 to 255), or a device path (/dev/ttyUSB0, /dev/serial/by-id/...);
+                    default $XQ520_PORT, else COM1 (xq520dbg-ports maps COM numbers)
+)";
+
+const char kPortForms[] = "COMn or n, n from 1 to 255, or a device path such as /dev/ttyUSB0";
+
+std::string NameQuotingHint(const std::string& typed) {
+    if (typed.empty() || typed[0] == '\\' || typed[0] == '/')
+        return {};
+    return "(the shell takes an unquoted backslash away: write '\\" + typed +
+           "' in single quotes, or /" + typed + ")";
+}
+
+bool IsHelpSwitch(const std::string&) {
+    return false;
+}
+
 bool IsDevicePath(const std::string& port) {
     return port.find('/') != std::string::npos;
 }

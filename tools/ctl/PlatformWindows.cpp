@@ -109,6 +109,25 @@ bool Widen(const std::string& bytes, std::wstring& wide) {
 
 } // namespace
 
+const char kPortHelp[] =
+    R"help(  -p, --port PORT   COMn or n (COM3, 3; 1 to 255), or \\.\COMn, which COM10 and above need in other
+                    programs; the numbers are those Device Manager shows under "Ports (COM &
+                    LPT)", a USB serial adapter's too; default %XQ520_PORT%, else COM1
+)help";
+
+const char kPortForms[] = "COMn or n, n from 1 to 255, or \\\\.\\COMn (Device Manager shows the numbers)";
+
+std::string NameQuotingHint(const std::string& typed) {
+    if (typed.find('\'') == std::string::npos)
+        return {};
+    return "(cmd keeps single quotes as part of the name: write it without them, \\ABC.TXT, or "
+           "in double quotes)";
+}
+
+bool IsHelpSwitch(const std::string& word) {
+    return word == "/?";
+}
+
 bool IsDevicePath(const std::string& port) {
     // \\.\COM12 as Windows names it; a path with / reaches the serial layer too, which refuses it.
     return port.find('\\') != std::string::npos || port.find('/') != std::string::npos;

@@ -64,9 +64,7 @@ bool Session::ResolvePort(const std::string& given, int& comNumber, std::string&
         comNumber = number;
         return true;
     }
-    error = "the port must be COMn or n, n from " + std::to_string(ComRange::kFirst) + " to " +
-            std::to_string(ComRange::kLast) + ", or a device path such as /dev/ttyUSB0, not '" +
-            port + "'";
+    error = std::string("the port must be ") + Platform::kPortForms + ", not '" + port + "'";
     return false;
 }
 
