@@ -60,6 +60,7 @@ bool ReadFileBytes(CSerialPort& port, uint8_t* buffer, uint32_t& count, uint8_t&
         if (kept > 0)
             std::memcpy(buffer + count, chunk.data(), kept);
         count += kept;
+        TransferObserver::Tell(kept);
         if (!SendCommand(port, kByteReadNext))
             return false;
         if (!ReadByte(port, completion))
@@ -101,9 +102,28 @@ bool WriteFileBytes(CSerialPort& port, const uint8_t* data, uint32_t count, uint
             return false;
         if (!ReadByte(port, completion))
             return false;
+        TransferObserver::Tell(length);
     }
     status = current;
     return true;
+}
+
+namespace {
+thread_local TransferObserver* t_observer = nullptr;
+} // namespace
+
+TransferObserver::TransferObserver(std::function<void(uint32_t)> onChunk)
+    : m_onChunk(std::move(onChunk)), m_outer(t_observer) {
+    t_observer = this;
+}
+
+TransferObserver::~TransferObserver() {
+    t_observer = m_outer;
+}
+
+void TransferObserver::Tell(uint32_t bytes) {
+    if (t_observer != nullptr && bytes > 0 && t_observer->m_onChunk)
+        t_observer->m_onChunk(bytes);
 }
 
 } // namespace ChipLink

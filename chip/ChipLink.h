@@ -20,6 +20,7 @@
 #include "SerialPort.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ChipLink {
@@ -90,5 +91,23 @@ bool ReadFileBytes(CSerialPort& port, uint8_t* buffer, uint32_t& count, uint8_t&
 // any byte of it is sent; a request of 0 sends no data and the loop goes on. A count above 65535:
 // false before anything is sent. Every write's count compared, except in the status step.
 bool WriteFileBytes(CSerialPort& port, const uint8_t* data, uint32_t count, uint8_t& status);
+
+// While one lives, the byte transfers of its thread tell it how much file data each chunk moved:
+// a read chunk once it has come in whole (the bytes kept), a write chunk once the chip has
+// acknowledged it. For progress shown during a long transfer; they nest, the newest listening.
+class TransferObserver {
+public:
+    explicit TransferObserver(std::function<void(uint32_t bytes)> onChunk);
+    ~TransferObserver();
+    TransferObserver(const TransferObserver&) = delete;
+    TransferObserver& operator=(const TransferObserver&) = delete;
+
+    // The newest observer of this thread tells of a chunk (nothing when there is none).
+    static void Tell(uint32_t bytes);
+
+private:
+    std::function<void(uint32_t)> m_onChunk;
+    TransferObserver* m_outer;
+};
 
 } // namespace ChipLink

@@ -51,6 +51,42 @@ TEST(ByteTransfer, ReadOf1024InFourChunksOf255AndOneOf4) {
     EXPECT_EQ(port.Writes()[1], (std::vector<uint8_t>{0x00, 0x04}));
 }
 
+// The observer hears of read chunks that came whole and write chunks the chip acknowledged, and
+// of nothing a failure cut off; it stops hearing when it goes.
+TEST(ByteTransfer, ObserverHearsWholeReadChunksAndAcknowledgedWriteChunks) {
+    std::vector<uint32_t> heard;
+    {
+        const ChipLink::TransferObserver observer([&](uint32_t n) { heard.push_back(n); });
+        const std::vector<uint8_t> file = Pattern(600);
+        ScriptedPort reader;
+        std::vector<int> script = ChunkedRead(file, {255, 255, 90});
+        script.erase(script.end() - 1 - 90, script.end()); // the last chunk stops after 0 bytes
+        script.push_back(S);
+        reader.Chip(script);
+        std::vector<uint8_t> buffer(600);
+        uint32_t count = 600;
+        uint8_t status = 0;
+        EXPECT_FALSE(ReadFileBytes(reader, buffer.data(), count, status));
+        EXPECT_EQ(heard, (std::vector<uint32_t>{255, 255}));
+
+        heard.clear();
+        ScriptedPort writer;
+        // Two chunks asked for; the second one's completion byte never comes.
+        writer.Chip({0xAA, 0x1E, 200, 0xAA, 0x1E, 100, S});
+        const std::vector<uint8_t> data = Pattern(300);
+        EXPECT_FALSE(WriteFileBytes(writer, data.data(), 300, status));
+        EXPECT_EQ(heard, (std::vector<uint32_t>{200}));
+    }
+    heard.clear();
+    ScriptedPort after;
+    after.Chip(ChunkedRead(Pattern(10), {10}));
+    std::vector<uint8_t> buffer(10);
+    uint32_t count = 10;
+    uint8_t status = 0;
+    EXPECT_TRUE(ReadFileBytes(after, buffer.data(), count, status));
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST(ByteTransfer, WriteOf1024InFourChunksOf255AndOneOf4) {
     const std::vector<uint8_t> data = Pattern(1024);
     ScriptedPort port;

@@ -61,14 +61,9 @@ unsigned LinePort::Write(const void* data, unsigned count) {
         note = m_operation != nullptr ? m_operation : CommandName(code);
         m_operation = nullptr;
         switch (code) {
-        case ChipLink::kReadData:
-            m_expect = Expect::ReadLength;
-            break;
         case ChipLink::kRequestWriteData:
             m_expect = Expect::WriteLength;
             break;
-        case ChipLink::kByteWriteNext:
-            break; // its completion acknowledges the chunk
         case ChipLink::kSetFileName:
         case ChipLink::kSetOffset:
         case ChipLink::kByteRead:
@@ -84,12 +79,9 @@ unsigned LinePort::Write(const void* data, unsigned count) {
     }
     if (m_trace != nullptr)
         TraceBytes('>', bytes, count, note);
-    const unsigned written = CSerialPort::Write(data, count);
-    if (before == Expect::WriteChunk) {
-        m_chunk = written;
-        m_expect = Expect::WriteAck;
-    }
-    return written;
+    if (before == Expect::WriteChunk)
+        m_expect = Expect::Nothing;
+    return CSerialPort::Write(data, count);
 }
 
 unsigned LinePort::Read(void* data, unsigned count) {
@@ -101,26 +93,8 @@ unsigned LinePort::Read(void* data, unsigned count) {
             std::snprintf(note, sizeof note, "(%u of %u bytes: time-out)", got, count);
         TraceBytes('<', bytes, got, note);
     }
-    switch (m_expect) {
-    case Expect::ReadLength:
-        m_chunk = got == 1 ? bytes[0] : 0;
-        m_expect = m_chunk > 0 ? Expect::ReadChunk : Expect::Nothing;
-        break;
-    case Expect::ReadChunk:
-        m_expect = Expect::Nothing;
-        if (got > 0 && onData)
-            onData(got);
-        break;
-    case Expect::WriteLength:
-        m_expect = got == 1 ? Expect::WriteChunk : Expect::Nothing;
-        break;
-    case Expect::WriteAck:
-        m_expect = Expect::Nothing;
-        if (got == 1 && onData)
-            onData(m_chunk);
-        break;
-    default:
-        break;
-    }
+    // The length RequestWriteData answers: the next write is data, however it looks.
+    if (m_expect == Expect::WriteLength)
+        m_expect = got == 1 && bytes[0] > 0 ? Expect::WriteChunk : Expect::Nothing;
     return got;
 }

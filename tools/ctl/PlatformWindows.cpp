@@ -115,7 +115,8 @@ const char kPortHelp[] =
                     LPT)", a USB serial adapter's too; default %XQ520_PORT%, else COM1
 )help";
 
-const char kPortForms[] = "COMn or n, n from 1 to 255, or \\\\.\\COMn (Device Manager shows the numbers)";
+const char kPortForms[] =
+    "COMn or n, n from 1 to 255, or \\\\.\\COMn (Device Manager shows the numbers)";
 
 std::string NameQuotingHint(const std::string& typed) {
     if (typed.find('\'') == std::string::npos)

@@ -47,13 +47,13 @@ std::string Plural(uint64_t count, const char* what) {
 bool Session::WritePieces(const Source& source, uint64_t total, const std::string& label,
                           Outcome& o, uint64_t& acked, bool& interrupted) {
     Progress progress(stderr, !label.empty() && ShowProgress(), label, total);
-    m_port.onData = [&](uint32_t n) {
+    const ChipLink::TransferObserver observer([&](uint32_t n) {
         acked += n;
         progress.Add(n);
         m_stop.pieceLeft -= std::min<uint64_t>(n, m_stop.pieceLeft);
         m_stop.acked = acked;
         UpdateStopTexts();
-    };
+    });
     std::vector<uint8_t> piece(kPiece);
     bool ok = true;
     for (;;) {
@@ -85,18 +85,17 @@ bool Session::WritePieces(const Source& source, uint64_t total, const std::strin
             break;
         }
     }
-    m_port.onData = nullptr;
     return ok;
 }
 
 bool Session::ReadPieces(uint64_t limit, const Sink& sink, const std::string& label, uint64_t total,
                          Outcome& o, uint64_t& got, bool& interrupted) {
     Progress progress(stderr, !label.empty() && ShowProgress(), label, total);
-    m_port.onData = [&](uint32_t n) {
+    const ChipLink::TransferObserver observer([&](uint32_t n) {
         progress.Add(n);
         m_stop.pieceLeft -= std::min<uint64_t>(n, m_stop.pieceLeft);
         UpdateStopTexts();
-    };
+    });
     std::vector<uint8_t> piece(kPiece);
     bool ok = true;
     while (got < limit) {
@@ -130,7 +129,6 @@ bool Session::ReadPieces(uint64_t limit, const Sink& sink, const std::string& la
         if (count < ask)
             break; // the end of the file
     }
-    m_port.onData = nullptr;
     return ok;
 }
 
