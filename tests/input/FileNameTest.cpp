@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The file-name checks, in the order the dialog applies them.
-#include "FileName.h"
+#include "FileNameCheck.h"
 
 #include <gtest/gtest.h>
 
