@@ -1,11 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The device line on the Windows communications functions: \\.\COMn, 9600 8N1, native time-outs.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include "SerialLine.h"

@@ -2,12 +2,6 @@
 // Open-failure advice on Windows, where the COM number is the device's own name.
 #include "PortAdvice.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 namespace PortAdvice {

@@ -3,10 +3,6 @@
 // MultiByteToWideChar; the C library's error texts.
 #include "TextConvert.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <climits>

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The code-page conversions on Windows, under Wine in a zh_CN locale (ANSI code page 936):
 // WideToAnsi for the chip's names and data, and the disk text from the chip's bytes.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include "ChipLink.h"

@@ -2,9 +2,6 @@
 // CSerialPort on the Windows communications functions, under Wine, against xq520sim on a COM port
 // that the Wine prefix maps to the simulator's link (tests/windows/wine-test.sh starts it; the
 // suite to run matches the simulator's options).
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include "SerialPort.h"

@@ -6,10 +6,6 @@
 #include "PressCounter.h"
 #include "TextConvert.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cerrno>
