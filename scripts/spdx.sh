@@ -17,7 +17,8 @@ fi
 comment_for() {
     case $1 in
     fuzz/corpus/* | .ci/* | *.md | *.png | *.ico | LICENSE | .gitignore | .clang-format) ;;
-    packaging/justified-warnings.txt | packaging/copyright.in | *.json) ;; # JSON has no comments
+    packaging/justified-warnings.txt | packaging/copyright.in | packaging/windows/README.txt) ;;
+    *.json) ;; # JSON has no comments
     *.cpp | *.h | *.h.in | *.rc) echo "// $tag" ;;
     *.scd) echo "; $tag" ;;
     *.qrc | *.manifest | *.xml.in) echo "<!-- $tag -->" ;;
