@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // xq520ctl benchmark: put and get of a 64 KB file against the paced simulator beside the line
-// bound of the bytes that crossed the line (counted from the simulator's own trace); eight
-// simulators and eight puts at once beside one; the time from start to the first byte on the
-// line; the CPU time per transferred byte.
+// bound of the bytes that crossed the line (counted from the simulator's own trace); N simulators
+// (--parallel, eight unless told) with N puts, then N gets, at once beside one of each, and the
+// CPU the N processes used; the time from start to the first byte on the line; the CPU time per
+// transferred byte.
 // Usage: bench_ctl [--size BYTES] [--parallel N] [--starts N]
 // Prints one line per figure, "name value unit", then the targets.
 #include "Pty.h"
@@ -181,7 +182,8 @@ private:
     Figures m_f;
     int m_failures = 0;
     // NAN until measured, so a phase that did not run can only miss its target.
-    double m_putRatio = NAN, m_getRatio = NAN, m_putSeconds = NAN, m_speedup = NAN;
+    double m_putRatio = NAN, m_getRatio = NAN, m_putSeconds = NAN, m_getSeconds = NAN;
+    double m_speedup = NAN, m_getSpeedup = NAN, m_getCpuPerByte = NAN;
     double m_startMedian = NAN, m_startMax = NAN;
     bool m_parallelIntact = false;
 };
@@ -217,6 +219,7 @@ void Bench::Transfers() {
         Finished get;
         const double seconds =
             Timed({"--port", port, "--quiet", "get", "\\BENCH.BIN", copy.string()}, get);
+        m_getSeconds = seconds;
         sim->Stop();
         const uint64_t bytes = TracedBytes(trace);
         if (get.exit != 0 || FileBytes(copy) != data)
@@ -225,11 +228,13 @@ void Bench::Transfers() {
         m_f.Add("ctl.get.bytes_on_line", static_cast<double>(bytes), "bytes", 0);
         m_f.Add("ctl.get.seconds", seconds, "s");
         m_f.Add("ctl.get.ratio", m_getRatio, "x", 4);
-        m_f.Add("ctl.get.cpu_per_byte", get.cpu / static_cast<double>(m_o.size) * 1e6, "us/byte");
+        m_getCpuPerByte = get.cpu / static_cast<double>(m_o.size) * 1e6;
+        m_f.Add("ctl.get.cpu_per_byte", m_getCpuPerByte, "us/byte");
     }
 }
 
-// N simulators and N puts at once, each a file of its own, against one put alone.
+// N simulators and N puts at once, each a file of its own, then N gets of them back, against one
+// put and one get alone; the CPU all N processes of each kind used.
 void Bench::Parallel() {
     std::vector<std::unique_ptr<SimProcess>> sims;
     std::vector<fs::path> disks, sources;
@@ -250,22 +255,46 @@ void Bench::Parallel() {
         pids.push_back(Spawn({"--port", "COM" + std::to_string(kFirstParallelCom + i), "--quiet",
                               "put", sources[static_cast<std::size_t>(i)].string(), "\\PAR.BIN"}));
     bool intact = true;
+    double cpu = 0;
     for (std::size_t i = 0; i < pids.size(); ++i) {
         const Finished f = Reap(pids[i]);
         intact = intact && f.exit == 0;
+        cpu += f.cpu;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (std::size_t i = 0; i < sims.size(); ++i)
         intact = intact && FileBytes(disks[i] / "PAR.BIN") == data[i];
+
+    const auto getStart = Clock::now();
+    pids.clear();
+    for (int i = 0; i < m_o.parallel; ++i)
+        pids.push_back(
+            Spawn({"--port", "COM" + std::to_string(kFirstParallelCom + i), "--quiet", "get",
+                   "\\PAR.BIN", (m_work / ("back" + std::to_string(i) + ".bin")).string()}));
+    double getCpu = 0;
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        const Finished f = Reap(pids[i]);
+        intact = intact && f.exit == 0;
+        getCpu += f.cpu;
+    }
+    const double getSeconds = std::chrono::duration<double>(Clock::now() - getStart).count();
+    for (std::size_t i = 0; i < sims.size(); ++i)
+        intact = intact && FileBytes(m_work / ("back" + std::to_string(i) + ".bin")) == data[i];
     if (!intact)
-        Fail("a parallel put failed or its copy differs");
+        Fail("a parallel put or get failed or a copy differs");
     m_parallelIntact = intact;
     const double aggregate = static_cast<double>(m_o.size) * m_o.parallel / seconds;
     m_speedup = aggregate / (static_cast<double>(m_o.size) / m_putSeconds);
-    m_f.Add("ctl.parallel.count", m_o.parallel, "puts", 0);
+    const double getAggregate = static_cast<double>(m_o.size) * m_o.parallel / getSeconds;
+    m_getSpeedup = getAggregate / (static_cast<double>(m_o.size) / m_getSeconds);
+    m_f.Add("ctl.parallel.count", m_o.parallel, "lines", 0);
     m_f.Add("ctl.parallel.seconds", seconds, "s");
     m_f.Add("ctl.parallel.rate", aggregate, "bytes/s", 1);
     m_f.Add("ctl.parallel.vs_one", m_speedup, "x");
+    m_f.Add("ctl.parallel.cpu_seconds", cpu, "s");
+    m_f.Add("ctl.parallel.get.seconds", getSeconds, "s");
+    m_f.Add("ctl.parallel.get.vs_one", m_getSpeedup, "x");
+    m_f.Add("ctl.parallel.get.cpu_seconds", getCpu, "s");
 }
 
 // From just before the program starts to the first byte of its frame at the far end of the line:
@@ -327,6 +356,13 @@ void Bench::Summary() const {
     std::snprintf(what, sizeof what, "%d puts at once at least %.2fx one, files intact",
                   m_o.parallel, wanted);
     line(m_parallelIntact && m_speedup >= wanted, what, text);
+    std::snprintf(text, sizeof text, "%.3fx%s", m_getSpeedup,
+                  m_parallelIntact ? "" : ", files differ");
+    std::snprintf(what, sizeof what, "%d gets at once at least %.2fx one, files intact",
+                  m_o.parallel, wanted);
+    line(m_parallelIntact && m_getSpeedup >= wanted, what, text);
+    std::snprintf(text, sizeof text, "%.2f us/byte", m_getCpuPerByte);
+    line(m_getCpuPerByte <= 3, "get at most 3 us of CPU per byte", text);
     std::snprintf(text, sizeof text, "median %.2f ms, max %.2f ms", m_startMedian, m_startMax);
     line(m_startMedian < 20, "start to first byte on the line under 20 ms", text);
 }
