@@ -49,7 +49,8 @@ Whole files:
                         the option --keep-going carries on
 
 Options:
-  -p, --port PORT   COMn, n, or a device path (/dev/ttyUSB0, /dev/serial/by-id/...);
+  -p, --port PORT   COMn, n, a device path (/dev/ttyUSB0, /dev/serial/by-id/...), or a
+                    line over the network, rfc2217://HOST:PORT (RFC 2217, as ser2net serves);
                     default $XQ520_PORT, else COM1 (xq520dbg-ports maps COM numbers)
   --json            one JSON object per command on standard output
   --trace           every byte written and read on standard error, with the milliseconds since

@@ -86,7 +86,9 @@ bool Session::ResolvePort(const std::string& given, int& comNumber, std::string&
         comNumber = std::atoi(digits.c_str());
         return true;
     }
-    error = "the port must be COMn, n or a device path such as /dev/ttyUSB0, not '" + port + "'";
+    error = "the port must be COMn, n, a device path such as /dev/ttyUSB0 or rfc2217://HOST:PORT, "
+            "not '" +
+            port + "'";
     return false;
 }
 
