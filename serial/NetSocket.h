@@ -41,6 +41,10 @@ public:
     // reset connection.
     std::size_t Receive(uint8_t* data, std::size_t count);
 
+    // Raises Lost when the peer has closed the connection and nothing it sent is left unread.
+    // A send to a closed peer succeeds at first, so writes ask this beforehand.
+    void RaiseIfClosed();
+
     // "127.0.0.1 port 3401", for messages.
     const std::string& Where() const { return m_where; }
 

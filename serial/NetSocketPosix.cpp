@@ -207,3 +207,13 @@ std::size_t NetConnection::Receive(uint8_t* data, std::size_t count) {
                         "the connection to " + m_where + " was lost (" + SystemText(errno) + ")");
     }
 }
+
+void NetConnection::RaiseIfClosed() {
+    short revents = 0;
+    if (PollOne(static_cast<int>(m_socket), POLLIN, 0, revents) <= 0)
+        return;
+    uint8_t byte = 0;
+    const ssize_t n = ::recv(static_cast<int>(m_socket), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was closed");
+}

@@ -214,3 +214,13 @@ std::size_t NetConnection::Receive(uint8_t* data, std::size_t count) {
     RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was lost (error " +
                                           std::to_string(error) + ")");
 }
+
+void NetConnection::RaiseIfClosed() {
+    short revents = 0;
+    if (PollOne(Of(m_socket), POLLIN, 0, revents) <= 0)
+        return;
+    char byte = 0;
+    const int n = recv(Of(m_socket), &byte, 1, MSG_PEEK);
+    if (n == 0 || (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK))
+        RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was closed");
+}

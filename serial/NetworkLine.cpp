@@ -42,6 +42,7 @@ public:
             which |= Rfc2217::kPurgeReceive;
         if (which == 0)
             return;
+        m_connection.RaiseIfClosed();
         // Not waiting for the answer: data received before it is dropped as it comes, so a
         // purge before every command costs one small send.
         m_client.Purge(which);
@@ -55,6 +56,7 @@ public:
             uint64_t{t.WriteTotalTimeoutConstant} + uint64_t{count} * t.WriteTotalTimeoutMultiplier;
         const bool limited = total != 0;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(total);
+        m_connection.RaiseIfClosed();
 
         std::vector<uint8_t> wire = std::move(m_client.Outgoing());
         m_client.Outgoing().clear();
