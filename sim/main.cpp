@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// xq520sim: an XQ520 chip on a pseudo-terminal, for trying xq520dbg and testing it end to end.
+// xq520sim: an XQ520 chip on a pseudo-terminal or an RFC 2217 server, for trying xq520dbg and
+// testing it end to end.
 #include "ChipModel.h"
 #include "DiskFolder.h"
 #include "PseudoTerminal.h"
+#include "PtyLine.h"
+#include "Rfc2217Server.h"
 #include "SimOptions.h"
 #include "Simulator.h"
 #include "Trace.h"
@@ -155,10 +158,27 @@ int main(int argc, char** argv) {
             });
         }
 
-        PseudoTerminal terminal;
-        ComLink link(options.com, terminal.SlavePath());
-        std::printf("xq520sim: COM%d is %s (link %s)\n", options.com, terminal.SlavePath().c_str(),
-                    link.Path().c_str());
+        // The line: a pseudo-terminal linked as COM N, or an RFC 2217 server (linked only when
+        // asked, since the default COM 1 may be a real port's mapping).
+        std::unique_ptr<PseudoTerminal> terminal;
+        std::unique_ptr<SimLine> line;
+        std::unique_ptr<ComLink> link;
+        if (options.rfc2217) {
+            auto server = std::make_unique<Rfc2217Server>(options.listenHost, options.listenPort);
+            std::printf("xq520sim: serving %s\n", server->Name().c_str());
+            if (options.comGiven) {
+                link = std::make_unique<ComLink>(options.com, server->Name());
+                std::printf("xq520sim: COM%d is %s (link %s)\n", options.com,
+                            server->Name().c_str(), link->Path().c_str());
+            }
+            line = std::move(server);
+        } else {
+            terminal = std::make_unique<PseudoTerminal>();
+            link = std::make_unique<ComLink>(options.com, terminal->SlavePath());
+            std::printf("xq520sim: COM%d is %s (link %s)\n", options.com,
+                        terminal->SlavePath().c_str(), link->Path().c_str());
+            line = std::make_unique<PtyLine>(terminal->Master());
+        }
         if (disk)
             std::printf("xq520sim: disk folder %s%s\n", disk->Path().c_str(), diskNote.c_str());
         else
@@ -169,7 +189,7 @@ int main(int argc, char** argv) {
                     faults.empty() ? "" : ", faults:", faults.c_str());
         std::fflush(stdout);
 
-        Simulator simulator(options, chip, terminal.Master(), options.trace ? &trace : nullptr);
+        Simulator simulator(options, chip, *line, options.trace ? &trace : nullptr);
         const int stopSignal = simulator.Run(signalFd);
         std::printf("xq520sim: stopped (%s)\n",
                     stopSignal > 0 ? strsignal(stopSignal) : "poll failed");
