@@ -8,6 +8,7 @@
 #endif
 #include <windows.h>
 
+#include "PortMapWindows.h"
 #include "SerialLine.h"
 
 namespace {
@@ -159,6 +160,9 @@ private:
 } // namespace
 
 std::string SerialLines::NameOfCom(int portNumber) {
+    const std::string network = WindowsPortMap::NameFor(portNumber);
+    if (!network.empty())
+        return network;
     return "\\\\.\\COM" + std::to_string(portNumber);
 }
 

@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: MIT
 # xq520ctl.exe under Wine over the network: rfc2217:// to the Linux simulator's RFC 2217 server
 # (Winsock under Wine reaches the Linux loopback). The version, put and get of every byte value
-# (0xFF runs above all) compared byte for byte with the disk, and a refused port's exit status.
+# (0xFF runs above all) compared byte for byte with the disk, and a refused port's exit status;
+# then a COM number mapped to the name with xq520dbg-ports.exe, listed, used and unmapped.
 # Run by wine-test.sh with the simulator serving RFC 2217 and linked as COM N:
 #   wine-test.sh --com N --disk --opt --fast --opt --rfc2217 --opt 0 --shell --
-#       ctl-remote-wine-test.sh XQ520CTL.exe
+#       ctl-remote-wine-test.sh XQ520CTL.exe XQ520DBG-PORTS.exe
 set -uo pipefail
 
-ctl=$1
+ctl=$1 ports=$2
 disk=$XQ520_DISK_PATH
 name=$(readlink "$XDG_CONFIG_HOME/xq520dbg/ports/COM$XQ520_COM")
 case $name in
@@ -63,6 +64,24 @@ if ctl 4 "refused port" --port rfc2217://127.0.0.1:1 version; then
     if grep -q '127.0.0.1 port 1' out; then ok "a refused port names host and port"; else
         bad "refused port: $(cat out)"
     fi
+fi
+
+# COM 11 through the registry's map: what the window opens for it, as xq520ctl.exe does.
+if wine "$ports" map 11 "$name" >out 2>&1; then
+    ok "xq520dbg-ports.exe map 11 $name"
+else
+    bad "map: $(cat out)"
+fi
+wine "$ports" list >list 2>&1
+if tr -d '\r' <list | grep -q "COM11  -> $name  (over the network)"; then ok "the listing shows it"; else
+    bad "list: $(cat list)"
+fi
+if ctl 0 "version on COM11" --port COM11 version; then ok "COM11 opens the network line"; fi
+if wine "$ports" unmap 11 >out 2>&1; then ok "unmap 11"; else bad "unmap: $(cat out)"; fi
+# Unmapped, COM11 is Wine's own port again, which does not exist here.
+if ctl 4 "COM11 unmapped" --port COM11 version; then ok "COM11 unmapped is a port failure"; fi
+if ! wine "$ports" map 12 /dev/ttyS0 >out 2>&1; then ok "only network names are mapped"; else
+    bad "map of a device path was taken: $(cat out)"
 fi
 
 echo "$passed passed, $failed failed"
