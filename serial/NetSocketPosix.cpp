@@ -161,6 +161,8 @@ NetConnection::~NetConnection() {
 }
 
 bool NetConnection::WaitReadable(int timeoutMs) {
+    const int one = 1;
+    ::setsockopt(static_cast<int>(m_socket), IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
     short revents = 0;
     const int rc = PollOne(static_cast<int>(m_socket), POLLIN, timeoutMs, revents);
     if (rc < 0)
@@ -195,8 +197,14 @@ std::size_t NetConnection::Send(const uint8_t* data, std::size_t count) {
 std::size_t NetConnection::Receive(uint8_t* data, std::size_t count) {
     for (;;) {
         const ssize_t n = ::recv(static_cast<int>(m_socket), data, count, 0);
-        if (n > 0)
+        if (n > 0) {
+            // Acknowledged at once, every time (the kernel falls back to delaying): a server that
+            // leaves Nagle on holds a reply behind its purge answer until that is acknowledged,
+            // and a delayed acknowledgement would add up to 40 ms to the exchange.
+            const int one = 1;
+            ::setsockopt(static_cast<int>(m_socket), IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
             return static_cast<std::size_t>(n);
+        }
         if (n == 0)
             RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was closed");
         if (errno == EINTR)
