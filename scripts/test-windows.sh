@@ -45,7 +45,7 @@ if missing:
     sys.exit(f"test-windows: {sys.argv[1]} lacks {', '.join(missing)} (it holds {sorted(members)})")
 # Linked statically and without Qt: the programs need nothing but the system's own DLLs.
 system = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
-          "comctl32.dll", "comdlg32.dll", "ole32.dll", "ws2_32.dll"}
+          "comctl32.dll", "comdlg32.dll", "ole32.dll", "ws2_32.dll", "winmm.dll"}
 for name in sorted(m for m in members if m.endswith(".exe")):
     with tempfile.NamedTemporaryFile(suffix=".exe") as exe:
         exe.write(archive.read(members[name]))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Rfc2217Session.h"
+#include "ServerSocket.h"
 #include "SimLine.h"
 
 #include <memory>
@@ -33,8 +34,8 @@ private:
     void Drop(const char* why);
     void Flush();
 
-    int m_listener = -1;
-    int m_client = -1;
+    net::Socket m_listener = net::kNoSocket;
+    net::Socket m_client = net::kNoSocket;
     std::string m_name;
     std::string m_peer;
     std::unique_ptr<Rfc2217Session> m_session;

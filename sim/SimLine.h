@@ -6,7 +6,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#ifdef _WIN32
+#include <winsock2.h> // pollfd, for WSAPoll
+#else
 #include <poll.h>
+#endif
 #include <vector>
 
 namespace xq520sim {

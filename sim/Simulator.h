@@ -7,6 +7,7 @@
 #include "SimLine.h"
 #include "SimOptions.h"
 
+#include <atomic>
 #include <deque>
 #include <random>
 
@@ -37,8 +38,14 @@ public:
     // line: the pseudo-terminal or the RFC 2217 server; trace may be nullptr.
     Simulator(const SimOptions& options, ChipModel& chip, SimLine& line, Trace* trace);
 
+#ifdef _WIN32
+    // Serves the line until stop holds a signal's number (set by a console control handler);
+    // returns it.
+    int Run(const std::atomic<int>& stop);
+#else
     // Serves the line until a signal arrives on signalFd (a signalfd); returns its number.
     int Run(int signalFd);
+#endif
 
     static constexpr Clock::duration kNoiseQuiet = std::chrono::milliseconds(250);
 

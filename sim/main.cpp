@@ -8,6 +8,7 @@
 #include "Rfc2217Server.h"
 #include "SimOptions.h"
 #include "Simulator.h"
+#include "Startup.h"
 #include "Trace.h"
 #include "xq520_version.h"
 
@@ -34,62 +35,6 @@ std::string NewTemporaryFolder() {
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::system_error(errno, std::generic_category(), pattern);
     return pattern;
-}
-
-// The disk folder the simulator made goes at exit with what the chip wrote into it, unless the
-// user asked to keep it; a --disk folder is the user's and is never removed.
-class FolderRemovedAtExit {
-public:
-    FolderRemovedAtExit() = default;
-    ~FolderRemovedAtExit() {
-        if (m_path.empty())
-            return;
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-        if (ec)
-            std::fprintf(stderr, "xq520sim: cannot remove the disk folder %s: %s\n", m_path.c_str(),
-                         ec.message().c_str());
-    }
-    FolderRemovedAtExit(const FolderRemovedAtExit&) = delete;
-    FolderRemovedAtExit& operator=(const FolderRemovedAtExit&) = delete;
-    void Set(const std::string& path) { m_path = path; }
-
-private:
-    std::string m_path;
-};
-
-std::string FaultList(const SimOptions& o) {
-    std::string list;
-    const auto add = [&list](const std::string& item) { list += " " + item; };
-    if (o.noDisk)
-        add("--no-disk");
-    if (o.silent)
-        add("--silent");
-    if (o.stallAfter >= 0)
-        add("--stall-after " + std::to_string(o.stallAfter));
-    if (o.gapMs > 0)
-        add("--gap " + std::to_string(o.gapMs));
-    if (o.oversize)
-        add("--oversize");
-    if (o.noise)
-        add("--noise");
-    if (o.chunk != 255)
-        add("--chunk " + std::to_string(o.chunk));
-    return list;
-}
-
-const char* EventName(ChipModel::Event event) {
-    switch (event) {
-    case ChipModel::Event::Frame:
-        return "in";
-    case ChipModel::Event::Unknown:
-        return "in?";
-    case ChipModel::Event::Skipped:
-        return "skip";
-    case ChipModel::Event::Abandoned:
-        return "drop";
-    }
-    return "?";
 }
 
 } // namespace
