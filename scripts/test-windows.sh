@@ -37,7 +37,8 @@ ls build-win/xq520dbg-*-win64.exe >/dev/null
 python3 - build-win/xq520dbg-*-win64.zip <<'CHECK'
 import re, subprocess, sys, tempfile, zipfile
 # What a Windows user gets: the window, the command line, its manual, the README, the licence, the Windows notes.
-want = ["bin/xq520dbg.exe", "bin/xq520ctl.exe", "README.md", "LICENSE", "docs/windows.md", "docs/cli.md"]
+want = ["bin/xq520dbg.exe", "bin/xq520ctl.exe", "bin/xq520sim.exe", "bin/xq520dbg-ports.exe",
+        "README.md", "LICENSE", "docs/windows.md", "docs/cli.md", "docs/remote.md"]
 archive = zipfile.ZipFile(sys.argv[1])
 members = {n.split("/", 1)[1]: n for n in archive.namelist() if "/" in n}
 missing = [w for w in want if w not in members]

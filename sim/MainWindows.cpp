@@ -30,6 +30,7 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <thread>
 
 using namespace xq520sim;
 
@@ -82,6 +83,33 @@ private:
     int m_number;
     std::string m_name;
 };
+
+// Starts program (beside this executable unless it has a path) and raises the stop once it ends.
+// Returns false with the system's code when it does not start.
+bool StartCompanion(const std::string& program, DWORD& error) {
+    std::wstring path(program.begin(), program.end());
+    if (path.find_first_of(L"\\/:") == std::wstring::npos) {
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        path = std::filesystem::path(self).parent_path().wstring() + L"\\" + path;
+    }
+    std::wstring commandLine = L"\"" + path + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        error = GetLastError();
+        return false;
+    }
+    CloseHandle(process.hThread);
+    std::thread([handle = process.hProcess] {
+        WaitForSingleObject(handle, INFINITE);
+        CloseHandle(handle);
+        g_stop.store(1);
+    }).detach();
+    return true;
+}
 
 } // namespace
 
@@ -162,6 +190,15 @@ int main(int argc, char** argv) {
                     faults.empty() ? "" : ", faults:", faults.c_str());
         std::fflush(stdout);
 
+        if (!options.with.empty()) {
+            DWORD startError = 0;
+            if (!StartCompanion(options.with, startError))
+                throw std::runtime_error("cannot start " + options.with + " (error " +
+                                         std::to_string(startError) + ")");
+            std::printf("xq520sim: started %s; closing it stops the simulator\n",
+                        options.with.c_str());
+            std::fflush(stdout);
+        }
         Simulator simulator(options, chip, server, options.trace ? &trace : nullptr);
         simulator.Run(g_stop);
         std::printf("xq520sim: stopped\n");

@@ -61,6 +61,9 @@ const char* UsageText() {
            "rfc2217://HOST:PORT;\n"
            "                   with --com N, maps COM N to it. RFC 2217 has no authentication:\n"
            "                   give another HOST only on a network you trust\n"
+           "  --with PROGRAM   (Windows) start PROGRAM once ready, from the simulator's folder\n"
+           "                   unless a path is given, and stop when it ends: --com 1 --with\n"
+           "                   xq520dbg.exe tries the window on a simulated chip\n"
            "  --disk DIR       the disk's root folder, kept at exit (default: a new temporary\n"
            "                   folder, removed at exit)\n"
            "  --keep-disk      keep the new temporary disk folder at exit\n"
@@ -130,6 +133,15 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
                 return false;
             }
             options.rfc2217 = true;
+        } else if (arg == "--with") {
+            flag = false;
+            if (!takeValue())
+                return false;
+            if (value.empty()) {
+                error = "--with needs a program";
+                return false;
+            }
+            options.with = value;
         } else if (arg == "--disk") {
             flag = false;
             if (!takeValue())

@@ -12,6 +12,7 @@ struct SimOptions {
     bool rfc2217 = false;   // serve RFC 2217 on a TCP port instead of a pseudo-terminal
     std::string listenHost; // with rfc2217: 127.0.0.1 unless given
     std::string listenPort; // with rfc2217: 0 picks a free one
+    std::string with;       // Windows: a program started once ready; its end stops the simulator
     std::string disk;       // empty: a new temporary folder
     bool keepDisk = false;  // keep that temporary folder at exit
     bool fast = false;

@@ -3,8 +3,8 @@
 #include "Trace.h"
 
 #include <algorithm>
-#include <ctime>
 #include <chrono>
+#include <ctime>
 #include <mutex>
 
 namespace xq520sim {

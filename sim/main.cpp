@@ -55,6 +55,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!options.with.empty()) {
+        std::fprintf(stderr, "xq520sim: --with is for Windows; on Linux scripts/run.sh starts the "
+                             "simulator and the window together\n");
+        return 2;
+    }
+
     // Signals are taken through a descriptor, so the loop ends cleanly and the link goes.
     std::signal(SIGPIPE, SIG_IGN);
     sigset_t stops;

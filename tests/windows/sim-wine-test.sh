@@ -77,5 +77,19 @@ if wine "$ports" list 2>&1 | grep -q "COM$com "; then bad "COM$com still mapped 
     ok "the mapping goes when the simulator stops"
 fi
 
+# --with: the program it starts ends (xq520ctl.exe without arguments prints its usage), so the
+# simulator stops by itself and takes its mapping with it, as the Start-menu item with the window.
+ctlwin="Z:${ctl//\//\\}"
+timeout 30 wine "$sim" --com $com --fast --with "$ctlwin" >with.out 2>&1
+status=$?
+if [ $status -eq 0 ] && grep -q 'xq520sim: stopped' with.out; then
+    ok "--with: the simulator stops when its program ends"
+else
+    bad "--with: exit $status: $(cat with.out)"
+fi
+if wine "$ports" list 2>&1 | grep -q "COM$com "; then bad "COM$com still mapped after --with"; else
+    ok "--with: the mapping goes too"
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
