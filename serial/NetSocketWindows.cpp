@@ -22,6 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// SIO_TCP_SET_ACK_FREQUENCY, which mingw-w64's headers lack.
+constexpr DWORD kSetAckFrequency = _WSAIOW(IOC_VENDOR, 23);
+
 std::wstring SystemText(DWORD error) {
     wchar_t* buffer = nullptr;
     const DWORD length = FormatMessageW(
@@ -112,6 +115,13 @@ SOCKET ConnectOne(const addrinfo& a, Clock::time_point deadline, DWORD& error) {
     }
     const BOOL one = TRUE;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+    // Every segment acknowledged at once (Windows 8 and later; refused elsewhere, harmlessly): a
+    // server with Nagle on holds a reply behind its purge answer until that is acknowledged, and
+    // Windows' delayed acknowledgement would add up to 200 ms to the exchange.
+    const DWORD ackFrequency = 1;
+    DWORD returned = 0;
+    WSAIoctl(s, kSetAckFrequency, const_cast<DWORD*>(&ackFrequency), sizeof ackFrequency, nullptr,
+             0, &returned, nullptr, nullptr);
     return s;
 }
 
