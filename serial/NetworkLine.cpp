@@ -18,6 +18,9 @@ using Clock = std::chrono::steady_clock;
 // After the settings are confirmed, how long the greeting's purge may take to be answered before
 // the server counts as one that never answers purges.
 constexpr int kPurgeAnswerMs = 1000;
+// How long received data is held back for a purge's answer before the purge counts as one the
+// server left unanswered: the data flows again, so such a server costs an exchange, not the line.
+constexpr int kPurgeHoldMs = 1000;
 // How long answers to the server's option requests may wait for room to be sent.
 constexpr int kControlSendMs = 5000;
 
@@ -46,6 +49,7 @@ public:
         // Not waiting for the answer: data received before it is dropped as it comes, so a
         // purge before every command costs one small send.
         m_client.Purge(which);
+        m_purgeSent = Clock::now();
         SendControl();
     }
 
@@ -87,6 +91,9 @@ protected:
         // so nothing is read that would have to be kept back.
         m_raw.resize(std::max<std::size_t>(m_raw.size(), count));
         const std::size_t n = m_connection.Receive(m_raw.data(), count);
+        if (m_client.AwaitingPurge() &&
+            Clock::now() - m_purgeSent > std::chrono::milliseconds(kPurgeHoldMs))
+            m_client.ForgetPendingPurges();
         const std::size_t got = m_client.Receive(m_raw.data(), n, data);
         if (!m_client.Refusal().empty())
             RaiseRefusal();
@@ -165,6 +172,7 @@ private:
     NetConnection m_connection;
     Rfc2217Client m_client;
     std::vector<uint8_t> m_raw;
+    Clock::time_point m_purgeSent{};
 };
 
 } // namespace

@@ -167,9 +167,10 @@ void Rfc2217Client::OnSubnegotiation(uint8_t option, const uint8_t* value, std::
 
 void Rfc2217Client::Answer(uint8_t command, const uint8_t* value, std::size_t count) {
     if (command == kPurgeData + kServerOffset) {
+        // One answer covers every purge sent before it: ser2net answers purges that come close
+        // together only once, and the server has purged by the time it answers the last.
         m_purgeAnswered = true;
-        if (!m_purges.empty())
-            m_purges.pop_front();
+        m_purges.clear();
         return;
     }
     for (Setting& s : m_settings) {

@@ -44,6 +44,10 @@ public:
     // but received data is not held back waiting for their answers.
     bool PurgeAnswered() const { return m_purgeAnswered; }
     void StopWaitingForPurgeAnswers();
+    // Whether received data is held back for a purge not yet answered; ForgetPendingPurges lets
+    // it through again (a server may leave a purge unanswered: see the network line).
+    bool AwaitingPurge() const { return !m_purges.empty(); }
+    void ForgetPendingPurges() { m_purges.clear(); }
 
 private:
     void OnData(const uint8_t* data, std::size_t count) override;

@@ -128,6 +128,11 @@ int FakeRfc2217Server::Purges(int count) {
     return m_purges;
 }
 
+void FakeRfc2217Server::AnswerPurges(bool answer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_script.answerPurges = answer;
+}
+
 void FakeRfc2217Server::HangUp() {
     std::lock_guard<std::mutex> lock(m_mutex);
     // Closed for good by the destructor, once the serving thread no longer polls it.

@@ -42,6 +42,8 @@ public:
     // Purge requests received (and answered, if the script answers them) so far, once there are
     // at least count (waits 5 s at most).
     int Purges(int count);
+    // From now on purges are answered (or not).
+    void AnswerPurges(bool answer);
     // Closes the connection: the bench host going away.
     void HangUp();
 

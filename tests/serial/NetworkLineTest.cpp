@@ -196,6 +196,34 @@ TEST(NetworkLine, AServerThatNeverAnswersPurgesStillCarriesData) {
     EXPECT_EQ(port.Read(&in, 1), 1u);
 }
 
+// ser2net answers purges that come close together only once; a server may leave one unanswered.
+// Neither may leave the line deaf: many purges, one answer, and the data flows; a purge never
+// answered costs the exchange after it (its reply is held back, then dropped), not the line.
+TEST(NetworkLine, PurgesAnsweredOnceOrNeverCostNoMoreThanAnExchange) {
+    FakeRfc2217Server server;
+    CSerialPort port;
+    port.OpenDevice(server.Name());
+    SetReadTimeouts(port, 0, 1500);
+    server.AnswerPurges(false);
+    for (int i = 0; i < 50; ++i)
+        port.Purge(kPurgeRxClear);
+    server.AnswerPurges(true);
+    port.Purge(kPurgeRxClear);
+    ASSERT_EQ(server.Purges(52), 52);
+    server.SendData({0x43});
+    uint8_t in = 0;
+    EXPECT_EQ(port.Read(&in, 1), 1u) << "one answer for many purges";
+
+    server.AnswerPurges(false);
+    port.Purge(kPurgeRxClear);
+    ASSERT_EQ(server.Purges(53), 53);
+    server.SendData({0x43});
+    EXPECT_EQ(port.Read(&in, 1), 0u) << "held back for the unanswered purge";
+    server.SendData({0x44});
+    EXPECT_EQ(port.Read(&in, 1), 1u) << "the line is not deaf after it";
+    EXPECT_EQ(in, 0x44);
+}
+
 TEST(NetworkLine, ALostConnectionRaisesLikeAHangUpAndNeverPassesPartOfARead) {
     FakeRfc2217Server server;
     CSerialPort port;
