@@ -38,19 +38,15 @@ public:
     }
 
     void Purge(unsigned flags) override {
-        uint8_t which = 0;
         if (flags & kPurgeTxClear)
-            which |= Rfc2217::kPurgeTransmit;
+            m_purge |= Rfc2217::kPurgeTransmit;
         if (flags & kPurgeRxClear)
-            which |= Rfc2217::kPurgeReceive;
-        if (which == 0)
-            return;
-        m_connection.RaiseIfClosed();
-        // Not waiting for the answer: data received before it is dropped as it comes, so a
-        // purge before every command costs one small send.
-        m_client.Purge(which);
-        m_purgeSent = Clock::now();
-        SendControl();
+            m_purge |= Rfc2217::kPurgeReceive;
+        if (m_purge != 0)
+            m_connection.RaiseIfClosed();
+        // Not sent yet: the purges before a command (output, then input) go out as one request in
+        // the command's own packet, and their answer is not waited for (data received before it
+        // is dropped as it comes). A purge before every command costs a few bytes.
     }
 
     unsigned Write(const void* data, unsigned count) override {
@@ -61,6 +57,7 @@ public:
         const bool limited = total != 0;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(total);
         m_connection.RaiseIfClosed();
+        TakePurge();
 
         std::vector<uint8_t> wire = std::move(m_client.Outgoing());
         m_client.Outgoing().clear();
@@ -87,6 +84,9 @@ protected:
     }
 
     unsigned ReadWaiting(uint8_t* data, unsigned count) override {
+        // A purge asked for and not yet sent holds back everything from now on.
+        if (TakePurge())
+            SendControl();
         // As many raw bytes as data bytes wanted: decoding never yields more than it is given,
         // so nothing is read that would have to be kept back.
         m_raw.resize(std::max<std::size_t>(m_raw.size(), count));
@@ -138,6 +138,16 @@ private:
         }
     }
 
+    // Turns the purges asked for into one request in Outgoing(); whether there was one.
+    bool TakePurge() {
+        if (m_purge == 0)
+            return false;
+        m_client.Purge(m_purge);
+        m_purge = 0;
+        m_purgeSent = Clock::now();
+        return true;
+    }
+
     [[noreturn]] void RaiseRefusal() {
         RaiseNetFailure(NetFailure::Protocol,
                         "the server at " + m_connection.Where() + " refuses " + m_client.Refusal());
@@ -173,6 +183,7 @@ private:
     Rfc2217Client m_client;
     std::vector<uint8_t> m_raw;
     Clock::time_point m_purgeSent{};
+    uint8_t m_purge = 0; // purges asked for, not yet sent
 };
 
 } // namespace

@@ -167,6 +167,8 @@ TEST(NetworkLine, EveryByteValueCrossesBothWaysThroughTheEscapes) {
     EXPECT_EQ(port.Read(&byte, 1), 0u) << "nothing more than was sent";
 }
 
+// A purge goes out with the next command, as one request, and data the server sent before its
+// answer is dropped.
 TEST(NetworkLine, PurgeDropsWhatTheServerHeldBeforeIt) {
     ServerScript stale;
     stale.beforePurgeAnswer = {0xEE, 0xFF, 0x01};
@@ -175,8 +177,16 @@ TEST(NetworkLine, PurgeDropsWhatTheServerHeldBeforeIt) {
     port.OpenDevice(server.Name());
     SetReadTimeouts(port, 0, 300);
 
-    port.Purge(kPurgeTxClear | kPurgeRxClear);
+    const std::size_t before = server.RawReceived().size();
+    port.Purge(kPurgeTxClear);
+    port.Purge(kPurgeRxClear);
+    const uint8_t command[] = {0x57, 0xAB, 0x01};
+    EXPECT_EQ(port.Write(command, 3), 3u);
     ASSERT_EQ(server.Purges(2), 2); // the greeting's and ours, answered after the stale bytes
+    Bytes sent = server.RawReceived();
+    sent.erase(sent.begin(), sent.begin() + static_cast<long>(before));
+    const Bytes expected{kIac, kSb, kComPort, kPurgeData, kPurgeBoth, kIac, kSe, 0x57, 0xAB, 0x01};
+    EXPECT_EQ(sent, expected) << "both purges as one request, in the command's own send";
     server.SendData({0x43});
     uint8_t in[4] = {};
     EXPECT_EQ(port.Read(in, 4), 1u);
@@ -204,11 +214,15 @@ TEST(NetworkLine, PurgesAnsweredOnceOrNeverCostNoMoreThanAnExchange) {
     CSerialPort port;
     port.OpenDevice(server.Name());
     SetReadTimeouts(port, 0, 1500);
+    const uint8_t command = 0x57;
     server.AnswerPurges(false);
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 50; ++i) {
         port.Purge(kPurgeRxClear);
+        port.Write(&command, 1);
+    }
     server.AnswerPurges(true);
     port.Purge(kPurgeRxClear);
+    port.Write(&command, 1);
     ASSERT_EQ(server.Purges(52), 52);
     server.SendData({0x43});
     uint8_t in = 0;
@@ -216,6 +230,7 @@ TEST(NetworkLine, PurgesAnsweredOnceOrNeverCostNoMoreThanAnExchange) {
 
     server.AnswerPurges(false);
     port.Purge(kPurgeRxClear);
+    port.Write(&command, 1);
     ASSERT_EQ(server.Purges(53), 53);
     server.SendData({0x43});
     EXPECT_EQ(port.Read(&in, 1), 0u) << "held back for the unanswered purge";
