@@ -38,15 +38,21 @@ public:
     }
 
     void Purge(unsigned flags) override {
-        if (flags & kPurgeTxClear)
-            m_purge |= Rfc2217::kPurgeTransmit;
+        if ((flags & (kPurgeTxClear | kPurgeRxClear)) == 0)
+            return;
+        m_connection.RaiseIfClosed();
+        // The transmit purge goes at once, on its own: sent with data behind it, the server might
+        // flush its output after writing that data, and the command would be lost. The receive
+        // purge waits for the next command and goes in the same send; neither answer is waited
+        // for (data received before it is dropped as it comes), so a purge before every command
+        // costs a few bytes.
+        if (flags & kPurgeTxClear) {
+            TakePurge();
+            m_client.Purge(Rfc2217::kPurgeTransmit);
+            SendControl();
+        }
         if (flags & kPurgeRxClear)
             m_purge |= Rfc2217::kPurgeReceive;
-        if (m_purge != 0)
-            m_connection.RaiseIfClosed();
-        // Not sent yet: the purges before a command (output, then input) go out as one request in
-        // the command's own packet, and their answer is not waited for (data received before it
-        // is dropped as it comes). A purge before every command costs a few bytes.
     }
 
     unsigned Write(const void* data, unsigned count) override {

@@ -57,7 +57,8 @@ void Rfc2217Client::AppendData(std::vector<uint8_t>& out, const uint8_t* data,
 
 void Rfc2217Client::Purge(uint8_t which) {
     AppendComPort(m_outgoing, kPurgeData, which);
-    if (m_purgesAnswered)
+    // Only a purge of the server's receive buffer holds received data back.
+    if (m_purgesAnswered && (which & kPurgeReceive))
         m_purges.push_back(which);
 }
 
@@ -167,10 +168,12 @@ void Rfc2217Client::OnSubnegotiation(uint8_t option, const uint8_t* value, std::
 
 void Rfc2217Client::Answer(uint8_t command, const uint8_t* value, std::size_t count) {
     if (command == kPurgeData + kServerOffset) {
-        // One answer covers every purge sent before it: ser2net answers purges that come close
-        // together only once, and the server has purged by the time it answers the last.
+        // One answer to a receive purge covers every one sent before it: ser2net answers purges
+        // that come close together only once. An answer to a transmit purge alone says nothing
+        // about received data.
         m_purgeAnswered = true;
-        m_purges.clear();
+        if (count == 0 || (value[0] & kPurgeReceive))
+            m_purges.clear();
         return;
     }
     for (Setting& s : m_settings) {

@@ -29,24 +29,23 @@ void Rfc2217Server::AddPollFds(std::vector<pollfd>& fds) {
 }
 
 void Rfc2217Server::Service(const pollfd* fds, std::vector<uint8_t>& data) {
-    if (fds[0].revents & POLLIN)
-        Accept();
-    if (m_client == net::kNoSocket || fds[1].fd != m_client)
-        return;
-    if (fds[1].revents & POLLOUT)
-        Flush();
-    if (m_client != net::kNoSocket && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-        uint8_t buffer[4096];
-        const long n = net::Receive(m_client, buffer, sizeof buffer);
-        if (n == 0 || n == net::kFailed) {
-            Drop("disconnected");
-            return;
-        }
-        if (n > 0) {
-            m_session->Receive(buffer, static_cast<std::size_t>(n), data);
+    // The client first: one that has just gone makes room for the one knocking.
+    if (m_client != net::kNoSocket && fds[1].fd == m_client) {
+        if (fds[1].revents & POLLOUT)
             Flush();
+        if (m_client != net::kNoSocket && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            uint8_t buffer[4096];
+            const long n = net::Receive(m_client, buffer, sizeof buffer);
+            if (n == 0 || n == net::kFailed) {
+                Drop("disconnected");
+            } else if (n > 0) {
+                m_session->Receive(buffer, static_cast<std::size_t>(n), data);
+                Flush();
+            }
         }
     }
+    if (fds[0].revents & POLLIN)
+        Accept();
 }
 
 void Rfc2217Server::Accept() {

@@ -167,8 +167,8 @@ TEST(NetworkLine, EveryByteValueCrossesBothWaysThroughTheEscapes) {
     EXPECT_EQ(port.Read(&byte, 1), 0u) << "nothing more than was sent";
 }
 
-// A purge goes out with the next command, as one request, and data the server sent before its
-// answer is dropped.
+// The purges before a command reach the server before it, and data the server sent before their
+// answers is dropped.
 TEST(NetworkLine, PurgeDropsWhatTheServerHeldBeforeIt) {
     ServerScript stale;
     stale.beforePurgeAnswer = {0xEE, 0xFF, 0x01};
@@ -182,11 +182,14 @@ TEST(NetworkLine, PurgeDropsWhatTheServerHeldBeforeIt) {
     port.Purge(kPurgeRxClear);
     const uint8_t command[] = {0x57, 0xAB, 0x01};
     EXPECT_EQ(port.Write(command, 3), 3u);
-    ASSERT_EQ(server.Purges(2), 2); // the greeting's and ours, answered after the stale bytes
+    ASSERT_EQ(server.Purges(3), 3); // the greeting's and ours, answered after the stale bytes
     Bytes sent = server.RawReceived();
     sent.erase(sent.begin(), sent.begin() + static_cast<long>(before));
-    const Bytes expected{kIac, kSb, kComPort, kPurgeData, kPurgeBoth, kIac, kSe, 0x57, 0xAB, 0x01};
-    EXPECT_EQ(sent, expected) << "both purges as one request, in the command's own send";
+    // The transmit purge on its own, the receive purge in the command's own send.
+    const Bytes expected{kIac, kSb,  kComPort, kPurgeData, kPurgeTransmit, kIac, kSe,
+                         kIac, kSb,  kComPort, kPurgeData, kPurgeReceive,  kIac, kSe,
+                         0x57, 0xAB, 0x01};
+    EXPECT_EQ(sent, expected);
     server.SendData({0x43});
     uint8_t in[4] = {};
     EXPECT_EQ(port.Read(in, 4), 1u);
