@@ -59,4 +59,4 @@ ready "$work/sim7.out"
 "$build/bench/bench_line" 7 20 simserver
 "$build/bench/bench_purge" 7 50 simserver
 
-"$build/bench/bench_ctl" --remote
+[ "${XQ520_BENCH_REMOTE_CTL:-1}" = 0 ] || "$build/bench/bench_ctl" --remote
