@@ -4,7 +4,9 @@
 // (--parallel, eight unless told) with N puts, then N gets, at once beside one of each, and the
 // CPU the N processes used; the time from start to the first byte on the line; the CPU time per
 // transferred byte.
-// Usage: bench_ctl [--size BYTES] [--parallel N] [--starts N]
+// Usage: bench_ctl [--size BYTES] [--parallel N] [--starts N] [--remote]
+// --remote: every simulator serves RFC 2217 (--rfc2217 0) and xq520ctl reaches it over the
+// network line through its mapped COM number; the start is not measured then.
 // Prints one line per figure, "name value unit", then the targets.
 #include "Pty.h"
 #include "SimProcess.h"
@@ -46,7 +48,15 @@ struct Options {
     std::size_t size = 65536;
     int parallel = 8;
     int starts = 20;
+    bool remote = false; // the simulators serve RFC 2217, their COM numbers mapped to them
 };
+
+// The simulator's options, with the RFC 2217 server when the run is remote.
+std::vector<std::string> SimOptions(const Options& o, std::vector<std::string> options) {
+    if (o.remote)
+        options.insert(options.end(), {"--rfc2217", "0"});
+    return options;
+}
 
 double Median(std::vector<double> v) {
     if (v.empty())
@@ -197,7 +207,7 @@ void Bench::Transfers() {
     WriteFile(source, data);
     const std::string port = "COM" + std::to_string(kCom);
     {
-        auto sim = StartTraced(kCom, {"--trace", "--disk", disk.string()}, trace);
+        auto sim = StartTraced(kCom, SimOptions(m_o, {"--trace", "--disk", disk.string()}), trace);
         Finished put;
         m_putSeconds =
             Timed({"--port", port, "--quiet", "put", source.string(), "\\BENCH.BIN"}, put);
@@ -214,7 +224,7 @@ void Bench::Transfers() {
         m_f.Add("ctl.put.cpu_per_byte", put.cpu / static_cast<double>(m_o.size) * 1e6, "us/byte");
     }
     {
-        auto sim = StartTraced(kCom, {"--trace", "--disk", disk.string()}, trace);
+        auto sim = StartTraced(kCom, SimOptions(m_o, {"--trace", "--disk", disk.string()}), trace);
         const fs::path copy = m_work / "copy.bin";
         Finished get;
         const double seconds =
@@ -245,9 +255,9 @@ void Bench::Parallel() {
         data.push_back(Pattern(m_o.size, static_cast<unsigned>(i + 2)));
         sources.push_back(m_work / ("source" + std::to_string(i) + ".bin"));
         WriteFile(sources.back(), data.back());
-        sims.push_back(std::make_unique<SimProcess>(
-            XQ520SIM_PATH, kFirstParallelCom + i,
-            std::vector<std::string>{"--disk", disks.back().string()}));
+        sims.push_back(
+            std::make_unique<SimProcess>(XQ520SIM_PATH, kFirstParallelCom + i,
+                                         SimOptions(m_o, {"--disk", disks.back().string()})));
     }
     const auto start = Clock::now();
     std::vector<pid_t> pids;
@@ -345,9 +355,17 @@ void Bench::Summary() const {
     };
     std::printf("\ntargets:\n");
     std::snprintf(text, sizeof text, "ratio %.4f", m_putRatio);
-    line(m_putRatio <= 1.01, "put of the file within 1% of the line bound", text);
+    // Over the network (the simulator's own RFC 2217 server) the allowance is 2%.
+    const double allowed = m_o.remote ? 1.02 : 1.01;
+    line(m_putRatio <= allowed,
+         m_o.remote ? "put over RFC 2217 within 2% of the line bound"
+                    : "put of the file within 1% of the line bound",
+         text);
     std::snprintf(text, sizeof text, "ratio %.4f", m_getRatio);
-    line(m_getRatio <= 1.01, "get of the file within 1% of the line bound", text);
+    line(m_getRatio <= allowed,
+         m_o.remote ? "get over RFC 2217 within 2% of the line bound"
+                    : "get of the file within 1% of the line bound",
+         text);
     // 7.5 of 8: the same share of the ideal for another count.
     const double wanted = 7.5 / 8 * m_o.parallel;
     std::snprintf(text, sizeof text, "%.3fx%s", m_speedup,
@@ -363,6 +381,8 @@ void Bench::Summary() const {
     line(m_parallelIntact && m_getSpeedup >= wanted, what, text);
     std::snprintf(text, sizeof text, "%.2f us/byte", m_getCpuPerByte);
     line(m_getCpuPerByte <= 3, "get at most 3 us of CPU per byte", text);
+    if (m_o.remote)
+        return; // the start is measured against a pseudo-terminal only
     std::snprintf(text, sizeof text, "median %.2f ms, max %.2f ms", m_startMedian, m_startMax);
     line(m_startMedian < 20, "start to first byte on the line under 20 ms", text);
 }
@@ -379,8 +399,11 @@ int main(int argc, char** argv) {
             o.parallel = std::max(1, std::atoi(argv[++i]));
         else if (a == "--starts" && i + 1 < argc)
             o.starts = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--remote")
+            o.remote = true;
         else {
-            std::fprintf(stderr, "usage: bench_ctl [--size BYTES] [--parallel N] [--starts N]\n");
+            std::fprintf(stderr, "usage: bench_ctl [--size BYTES] [--parallel N] [--starts N] "
+                                 "[--remote]\n");
             return 2;
         }
     }
@@ -394,7 +417,8 @@ int main(int argc, char** argv) {
         Bench bench(o, work);
         bench.Transfers();
         bench.Parallel();
-        bench.StartToFirstByte();
+        if (!o.remote)
+            bench.StartToFirstByte();
         bench.Summary();
         failures = bench.Failures();
     } catch (const std::exception& e) {

@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libgl-dev qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core fontconfig
-    python3 python3-serial
+    python3 python3-serial ser2net
     scdoc dpkg-dev file lintian desktop-file-utils appstream man-db
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest locales nsis
     xvfb fonts-wqy-microhei icoutils

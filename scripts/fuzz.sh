@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${XQ520_FUZZ_BUILD:-build-fuzz}
-targets=(chiplink chipmodel hexdump filename)
+targets=(chiplink chipmodel hexdump filename rfc2217client)
 
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" --target fuzzers

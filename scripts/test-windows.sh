@@ -35,8 +35,10 @@ rm -f build-win/xq520dbg-*-win64.zip build-win/xq520dbg-*-win64.exe
 ls build-win/xq520dbg-*-win64.exe >/dev/null
 python3 - build-win/xq520dbg-*-win64.zip <<'CHECK'
 import os, re, subprocess, sys, tempfile, zipfile
-# What a Windows user gets: the window, the command line, its manual, the Windows README, the licence, the Windows notes.
-want = ["bin/xq520dbg.exe", "bin/xq520ctl.exe", "README.txt", "LICENSE", "docs/windows.md", "docs/cli.md"]
+# What a Windows user gets: the window, the command line, the simulator and the ports tool, the
+# Windows README, the licence, the manuals and the Windows notes.
+want = ["bin/xq520dbg.exe", "bin/xq520ctl.exe", "bin/xq520sim.exe", "bin/xq520dbg-ports.exe",
+        "README.txt", "LICENSE", "docs/windows.md", "docs/cli.md", "docs/remote.md"]
 archive = zipfile.ZipFile(sys.argv[1])
 members = {n.split("/", 1)[1]: n for n in archive.namelist() if "/" in n}
 missing = [w for w in want if w not in members]
@@ -44,7 +46,7 @@ if missing:
     sys.exit(f"test-windows: {sys.argv[1]} lacks {', '.join(missing)} (it holds {sorted(members)})")
 # Linked statically and without Qt: the programs need nothing but the system's own DLLs.
 system = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
-          "comctl32.dll", "comdlg32.dll", "ole32.dll", "ws2_32.dll"}
+          "comctl32.dll", "comdlg32.dll", "ole32.dll", "ws2_32.dll", "winmm.dll"}
 for name in sorted(m for m in members if m.endswith(".exe")):
     with tempfile.NamedTemporaryFile(suffix=".exe") as exe:
         exe.write(archive.read(members[name]))

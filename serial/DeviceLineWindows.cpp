@@ -2,6 +2,7 @@
 // The device line on the Windows communications functions: \\.\COMn, 9600 8N1, native time-outs.
 #include <windows.h>
 
+#include "PortMapWindows.h"
 #include "SerialLine.h"
 
 namespace {
@@ -153,6 +154,9 @@ private:
 } // namespace
 
 std::string SerialLines::NameOfCom(int portNumber) {
+    const std::string network = WindowsPortMap::NameFor(portNumber);
+    if (!network.empty())
+        return network;
     return "\\\\.\\COM" + std::to_string(portNumber);
 }
 

@@ -36,7 +36,8 @@ std::string DeviceFor(int portNumber) {
     const ssize_t n = readlink(link.c_str(), target.data(), target.size());
     if (n > 0 && static_cast<std::size_t>(n) < target.size()) {
         std::string path(target.data(), static_cast<std::size_t>(n));
-        if (path[0] != '/')
+        // A network name (rfc2217://HOST:PORT) is a link's text too, and is not a path.
+        if (path[0] != '/' && path.compare(0, 10, "rfc2217://") != 0)
             path = PortsFolder() + "/" + path;
         return path;
     }

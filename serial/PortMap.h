@@ -17,8 +17,8 @@ std::string PortsFolder();
 // The path of the link for COMn inside the ports folder (it may not exist).
 std::string LinkPath(int portNumber);
 
-// The device COMn opens: the link's target (made absolute against the folder when relative),
-// or /dev/ttyS<n-1>.
+// The device COMn opens: the link's target (made absolute against the folder when relative; a
+// network name rfc2217://HOST:PORT as it stands), or /dev/ttyS<n-1>.
 std::string DeviceFor(int portNumber);
 
 } // namespace PortMap

@@ -2,10 +2,11 @@
 // CSerialPort: a name resolved to a line at open, then every call forwarded to that line.
 #include "SerialPort.h"
 
+#include "NetworkLine.h"
 #include "SerialLine.h"
 
 std::unique_ptr<SerialLine> SerialLines::Open(const std::string& name) {
-    return OpenDevice(name);
+    return IsNetworkName(name) ? OpenNetwork(name) : OpenDevice(name);
 }
 
 CSerialPort::CSerialPort() = default;

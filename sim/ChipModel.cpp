@@ -4,6 +4,7 @@
 
 #include "ChipProtocol.h"
 #include "DiskFolder.h"
+#include "FileIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -356,8 +357,7 @@ void ChipModel::FillReadChunk() {
     if (length > 0) {
         uint8_t data[255];
         while (got < length) {
-            const ssize_t n =
-                pread(m_fileFd, data + got, length - got, static_cast<off_t>(m_offset + got));
+            const long n = ReadAt(m_fileFd, data + got, length - got, m_offset + got);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -389,8 +389,8 @@ void ChipModel::TakeWriteChunk() {
     // if the simulator is killed right after.
     std::size_t done = 0;
     while (done < m_chunkKeep) {
-        const ssize_t n = pwrite(m_fileFd, m_chunk.data() + done, m_chunkKeep - done,
-                                 static_cast<off_t>(m_offset + done));
+        const long n =
+            WriteAt(m_fileFd, m_chunk.data() + done, m_chunkKeep - done, m_offset + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

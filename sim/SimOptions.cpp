@@ -28,11 +28,44 @@ bool ParseNumber(const std::string& text, long low, long high, long& value) {
 
 } // namespace
 
+bool ParseListenAddress(const std::string& text, std::string& host, std::string& port) {
+    host = "127.0.0.1";
+    port = text;
+    if (!text.empty() && text[0] == '[') {
+        const std::size_t close = text.find(']');
+        if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':')
+            return false;
+        host = text.substr(1, close - 1);
+        port = text.substr(close + 2);
+    } else if (text.find(':') != std::string::npos) {
+        const std::size_t colon = text.rfind(':');
+        host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+        if (host.find(':') != std::string::npos)
+            return false; // an IPv6 address needs its brackets
+    }
+    if (host.empty() || port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos || std::stol(port) > 65535)
+        return false;
+    port = std::to_string(std::stol(port));
+    return true;
+}
+
 const char* UsageText() {
     return "Usage: xq520sim [options]\n"
-           "Acts as an XQ520 chip on a pseudo-terminal that xq520dbg opens as COM N.\n"
+           "Acts as an XQ520 chip on a pseudo-terminal that xq520dbg opens as COM N, or as an\n"
+           "RFC 2217 server that it reaches over TCP.\n"
            "\n"
            "  --com N          serve as COM N, 1 to 255 (default 1): links it in the ports folder\n"
+           "  --rfc2217 [HOST:]PORT\n"
+           "                   serve the chip over RFC 2217 on a TCP port instead (HOST 127.0.0.1\n"
+           "                   unless given, PORT 0 picks a free one); prints "
+           "rfc2217://HOST:PORT;\n"
+           "                   with --com N, maps COM N to it. RFC 2217 has no authentication:\n"
+           "                   give another HOST only on a network you trust\n"
+           "  --with PROGRAM   (Windows) start PROGRAM once ready, from the simulator's folder\n"
+           "                   unless a path is given, and stop when it ends: --com 1 --with\n"
+           "                   xq520dbg.exe tries the window on a simulated chip\n"
            "  --disk DIR       the disk's root folder, kept at exit (default: a new temporary\n"
            "                   folder, removed at exit)\n"
            "  --keep-disk      keep the new temporary disk folder at exit\n"
@@ -90,6 +123,27 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
             if (!number(1, kLastCom, n))
                 return false;
             options.com = static_cast<int>(n);
+            options.comGiven = true;
+        } else if (arg == "--rfc2217") {
+            flag = false;
+            if (!takeValue())
+                return false;
+            if (!ParseListenAddress(value, options.listenHost, options.listenPort)) {
+                error = "--rfc2217: \"" + value +
+                        "\" is not [HOST:]PORT (PORT 0 to 65535, 0 for a free one; an IPv6 "
+                        "host in brackets)";
+                return false;
+            }
+            options.rfc2217 = true;
+        } else if (arg == "--with") {
+            flag = false;
+            if (!takeValue())
+                return false;
+            if (value.empty()) {
+                error = "--with needs a program";
+                return false;
+            }
+            options.with = value;
         } else if (arg == "--disk") {
             flag = false;
             if (!takeValue())

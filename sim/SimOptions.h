@@ -8,8 +8,13 @@ namespace xq520sim {
 
 struct SimOptions {
     int com = 1;
-    std::string disk;      // empty: a new temporary folder
-    bool keepDisk = false; // keep that temporary folder at exit
+    bool comGiven = false;
+    bool rfc2217 = false;   // serve RFC 2217 on a TCP port instead of a pseudo-terminal
+    std::string listenHost; // with rfc2217: 127.0.0.1 unless given
+    std::string listenPort; // with rfc2217: 0 picks a free one
+    std::string with;       // Windows: a program started once ready; its end stops the simulator
+    std::string disk;       // empty: a new temporary folder
+    bool keepDisk = false;  // keep that temporary folder at exit
     bool fast = false;
     unsigned chunk = 255;
     bool noDisk = false;
@@ -27,5 +32,9 @@ struct SimOptions {
 bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);
 
 const char* UsageText();
+
+// Splits [HOST:]PORT (an IPv6 host in brackets); host defaults to 127.0.0.1. False when the port
+// is not a number from 0 to 65535 or the text is malformed.
+bool ParseListenAddress(const std::string& text, std::string& host, std::string& port);
 
 } // namespace xq520sim

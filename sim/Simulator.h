@@ -4,8 +4,10 @@
 #pragma once
 
 #include "ChipModel.h"
+#include "SimLine.h"
 #include "SimOptions.h"
 
+#include <atomic>
 #include <deque>
 #include <random>
 
@@ -33,11 +35,17 @@ private:
 
 class Simulator {
 public:
-    // master: the pseudo-terminal's non-blocking master; trace may be nullptr.
-    Simulator(const SimOptions& options, ChipModel& chip, int master, Trace* trace);
+    // line: the pseudo-terminal or the RFC 2217 server; trace may be nullptr.
+    Simulator(const SimOptions& options, ChipModel& chip, SimLine& line, Trace* trace);
 
+#ifdef _WIN32
+    // Serves the line until stop holds a signal's number (set by a console control handler);
+    // returns it.
+    int Run(const std::atomic<int>& stop);
+#else
     // Serves the line until a signal arrives on signalFd (a signalfd); returns its number.
     int Run(int signalFd);
+#endif
 
     static constexpr Clock::duration kNoiseQuiet = std::chrono::milliseconds(250);
 
@@ -47,7 +55,7 @@ private:
         Clock::time_point due;
     };
 
-    void TakeInput();
+    void TakeInput(const std::vector<uint8_t>& bytes);
     void QueueReply(const std::vector<uint8_t>& reply, Clock::time_point ready);
     void SendDue(Clock::time_point now);
     void NoiseIfDue(Clock::time_point now);
@@ -55,7 +63,7 @@ private:
 
     const SimOptions& m_options;
     ChipModel& m_chip;
-    int m_master;
+    SimLine& m_line;
     Trace* m_trace;
 
     LineSchedule m_rx;
@@ -63,7 +71,6 @@ private:
     std::deque<Outgoing> m_outgoing;
     long m_replies = 0;
     Clock::time_point m_lastActivity;
-    Clock::time_point m_masterQuietUntil{}; // after a hang-up report, do not poll the master
     std::minstd_rand m_noise{520};
 };
 

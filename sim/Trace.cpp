@@ -3,8 +3,9 @@
 #include "Trace.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
-#include <sys/time.h>
+#include <mutex>
 
 namespace xq520sim {
 
@@ -35,13 +36,19 @@ std::string Trace::Format(const char* what, const std::vector<uint8_t>& bytes,
 }
 
 void Trace::Line(const char* what, const std::vector<uint8_t>& bytes, const std::string& note) {
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    tm local{};
-    localtime_r(&tv.tv_sec, &local);
+    // The wall clock to the microsecond, in the C++ library's terms so that every OS has it.
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const long micros = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
+        1000000);
+    static std::mutex lock; // localtime's result is shared
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
-    std::fprintf(m_out, "%s.%06ld %s\n", stamp, static_cast<long>(tv.tv_usec),
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        std::strftime(stamp, sizeof stamp, "%H:%M:%S", std::localtime(&seconds));
+    }
+    std::fprintf(m_out, "%s.%06ld %s\n", stamp, micros < 0 ? micros + 1000000 : micros,
                  Format(what, bytes, note).c_str());
     std::fflush(m_out);
 }

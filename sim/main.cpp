@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
-// xq520sim: an XQ520 chip on a pseudo-terminal, for trying xq520dbg and testing it end to end.
+// xq520sim: an XQ520 chip on a pseudo-terminal or an RFC 2217 server, for trying xq520dbg and
+// testing it end to end.
 #include "ChipModel.h"
 #include "DiskFolder.h"
 #include "PseudoTerminal.h"
+#include "PtyLine.h"
+#include "Rfc2217Server.h"
 #include "SimOptions.h"
 #include "Simulator.h"
+#include "Startup.h"
 #include "Trace.h"
 #include "xq520_version.h"
 
@@ -33,62 +37,6 @@ std::string NewTemporaryFolder() {
     return pattern;
 }
 
-// The disk folder the simulator made goes at exit with what the chip wrote into it, unless the
-// user asked to keep it; a --disk folder is the user's and is never removed.
-class FolderRemovedAtExit {
-public:
-    FolderRemovedAtExit() = default;
-    ~FolderRemovedAtExit() {
-        if (m_path.empty())
-            return;
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-        if (ec)
-            std::fprintf(stderr, "xq520sim: cannot remove the disk folder %s: %s\n", m_path.c_str(),
-                         ec.message().c_str());
-    }
-    FolderRemovedAtExit(const FolderRemovedAtExit&) = delete;
-    FolderRemovedAtExit& operator=(const FolderRemovedAtExit&) = delete;
-    void Set(const std::string& path) { m_path = path; }
-
-private:
-    std::string m_path;
-};
-
-std::string FaultList(const SimOptions& o) {
-    std::string list;
-    const auto add = [&list](const std::string& item) { list += " " + item; };
-    if (o.noDisk)
-        add("--no-disk");
-    if (o.silent)
-        add("--silent");
-    if (o.stallAfter >= 0)
-        add("--stall-after " + std::to_string(o.stallAfter));
-    if (o.gapMs > 0)
-        add("--gap " + std::to_string(o.gapMs));
-    if (o.oversize)
-        add("--oversize");
-    if (o.noise)
-        add("--noise");
-    if (o.chunk != 255)
-        add("--chunk " + std::to_string(o.chunk));
-    return list;
-}
-
-const char* EventName(ChipModel::Event event) {
-    switch (event) {
-    case ChipModel::Event::Frame:
-        return "in";
-    case ChipModel::Event::Unknown:
-        return "in?";
-    case ChipModel::Event::Skipped:
-        return "skip";
-    case ChipModel::Event::Abandoned:
-        return "drop";
-    }
-    return "?";
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +54,12 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::puts("xq520sim " XQ520_VERSION);
         return 0;
+    }
+
+    if (!options.with.empty()) {
+        std::fprintf(stderr, "xq520sim: --with is for Windows; on Linux scripts/run.sh starts the "
+                             "simulator and the window together\n");
+        return 2;
     }
 
     // Signals are taken through a descriptor, so the loop ends cleanly and the link goes.
@@ -156,10 +110,27 @@ int main(int argc, char** argv) {
             });
         }
 
-        PseudoTerminal terminal;
-        ComLink link(options.com, terminal.SlavePath());
-        std::printf("xq520sim: COM%d is %s (link %s)\n", options.com, terminal.SlavePath().c_str(),
-                    link.Path().c_str());
+        // The line: a pseudo-terminal linked as COM N, or an RFC 2217 server (linked only when
+        // asked, since the default COM 1 may be a real port's mapping).
+        std::unique_ptr<PseudoTerminal> terminal;
+        std::unique_ptr<SimLine> line;
+        std::unique_ptr<ComLink> link;
+        if (options.rfc2217) {
+            auto server = std::make_unique<Rfc2217Server>(options.listenHost, options.listenPort);
+            std::printf("xq520sim: serving %s\n", server->Name().c_str());
+            if (options.comGiven) {
+                link = std::make_unique<ComLink>(options.com, server->Name());
+                std::printf("xq520sim: COM%d is %s (link %s)\n", options.com,
+                            server->Name().c_str(), link->Path().c_str());
+            }
+            line = std::move(server);
+        } else {
+            terminal = std::make_unique<PseudoTerminal>();
+            link = std::make_unique<ComLink>(options.com, terminal->SlavePath());
+            std::printf("xq520sim: COM%d is %s (link %s)\n", options.com,
+                        terminal->SlavePath().c_str(), link->Path().c_str());
+            line = std::make_unique<PtyLine>(terminal->Master());
+        }
         if (disk)
             std::printf("xq520sim: disk folder %s%s\n", disk->Path().c_str(), diskNote.c_str());
         else
@@ -170,7 +141,7 @@ int main(int argc, char** argv) {
                     faults.empty() ? "" : ", faults:", faults.c_str());
         std::fflush(stdout);
 
-        Simulator simulator(options, chip, terminal.Master(), options.trace ? &trace : nullptr);
+        Simulator simulator(options, chip, *line, options.trace ? &trace : nullptr);
         const int stopSignal = simulator.Run(signalFd);
         std::printf("xq520sim: stopped (%s)\n",
                     stopSignal > 0 ? strsignal(stopSignal) : "poll failed");

@@ -23,9 +23,11 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY bin)
 # The window's Start-menu item, and its desktop icon where the options page asks for one.
 set(CPACK_PACKAGE_EXECUTABLES xq520dbg xq520dbg)
 set(CPACK_CREATE_DESKTOP_LINKS xq520dbg)
-# The documents' items (the simulator's joins them when it is built for Windows). They open in
-# Notepad, which every Windows has, whatever opens .md files there.
+# Trying the window without hardware: the simulator on COM 1 with the window; closing the window
+# stops the simulator and removes the mapping (xq520sim --with). Then the documents' items: they
+# open in Notepad, which every Windows has, whatever opens .md files there.
 set(XQ520_NSIS_ITEMS
+    "xq520dbg with a simulated chip|$INSTDIR\\bin\\xq520sim.exe|'--com 1 --with xq520dbg.exe'"
     "xq520dbg README|$WINDIR\\notepad.exe|'\"$INSTDIR\\README.txt\"'"
     "xq520ctl manual|$WINDIR\\notepad.exe|'\"$INSTDIR\\docs\\cli.md\"'"
     "xq520dbg on Windows|$WINDIR\\notepad.exe|'\"$INSTDIR\\docs\\windows.md\"'")

@@ -219,6 +219,19 @@ TEST_F(PortsCommand, MapReplaceAndUnmap) {
     EXPECT_THAT(r.err, HasSubstr("xq520dbg-ports: COM3 is not mapped"));
 }
 
+// A bench host's line is stored as given, listed as a network line, and is what COM n opens.
+TEST_F(PortsCommand, MapsANetworkNameAsItStands) {
+    const std::string name = "rfc2217://[::1]:3401";
+    Result r = Run({"map", "7", name});
+    ASSERT_EQ(r.status, 0) << r;
+    EXPECT_THAT(r.out, HasSubstr("COM7 -> " + name + "\n"));
+    EXPECT_THAT(r.out, HasSubstr("no authentication"));
+    EXPECT_EQ(fs::read_symlink(PortMap::LinkPath(7)), name);
+    EXPECT_EQ(PortMap::DeviceFor(7), name);
+    r = Run({"list"});
+    EXPECT_NE(LineIndex(r.out, "  COM7   -> " + name + "  (over the network)"), -1) << r;
+}
+
 TEST_F(PortsCommand, RelativeDeviceIsStoredAbsolute) {
     Pty pty;
     // Read against the ports folder, a relative link would lead somewhere else.
@@ -273,6 +286,8 @@ TEST_F(PortsCommand, RefusalsLeaveThePortsFolderAlone) {
         {"unknown command", {"frobnicate"}, 2, "unknown command 'frobnicate'\nUsage:"},
         {"unknown option", {"--frobnicate"}, 2, "unknown option --frobnicate\nUsage:"},
         {"unmap unmapped", {"unmap", "3"}, 1, "COM3 is not mapped"},
+        {"network name without port", {"map", "3", "rfc2217://bench"}, 1, "rfc2217://HOST:PORT"},
+        {"network name with options", {"map", "3", "rfc2217://bench:2000?x"}, 1, "not rfc2217:"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);

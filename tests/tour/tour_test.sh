@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The headless tour against the fast simulator: one stamped result line per button press, with
-# the version, the inverted echo reply and the text read back in the dump.
+# the version, the inverted echo reply and the text read back in the dump. With a fourth argument
+# "ser2net", the window's COM 3 is mapped to Debian's ser2net serving the simulator's terminal
+# over RFC 2217 on the loopback, as a lab's bench host would.
 set -euo pipefail
 SIM=$1
 TOUR=$2
 work=$(mktemp -d)
 export XDG_CONFIG_HOME=$work/config
 . "$3"
-cleanup() { sim_stop; rm -rf "$work"; }
+s2npid=""
+cleanup() {
+    if [ -n "$s2npid" ]; then kill "$s2npid" 2>/dev/null && wait "$s2npid" 2>/dev/null || true; fi
+    sim_stop
+    rm -rf "$work"
+}
 sim_start 5 --fast --disk "$work" 
 trap cleanup EXIT
+com=5
+if [ "${4:-}" = ser2net ]; then
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    printf 'connection: &bench\n    accepter: telnet(rfc2217),tcp,127.0.0.1,%s\n    connector: serialdev,%s,9600n81,local\n    options:\n      chardelay: false\n' \
+        "$port" "$(readlink "$XDG_CONFIG_HOME/xq520dbg/ports/COM5")" >"$work/ser2net.yaml"
+    /usr/sbin/ser2net -n -c "$work/ser2net.yaml" >/dev/null 2>&1 &
+    s2npid=$!
+    for _ in $(seq 100); do
+        python3 -c "import socket; socket.create_connection(('127.0.0.1', $port)).close()" 2>/dev/null && break
+        sleep 0.05
+    done
+    ln -s "rfc2217://127.0.0.1:$port" "$XDG_CONFIG_HOME/xq520dbg/ports/COM3"
+    com=3
+fi
 
-"$TOUR" --com 5 --screenshot "$work/shot.png" --text "Hello XQ520" >"$work/out.txt"
+"$TOUR" --com $com --screenshot "$work/shot.png" --text "Hello XQ520" >"$work/out.txt"
 cat "$work/out.txt"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }

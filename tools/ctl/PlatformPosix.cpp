@@ -96,11 +96,13 @@ void OnSignal(int signal) {
 } // namespace
 
 const char kPortHelp[] =
-    R"(  -p, --port PORT   COMn, n (1 to 255), or a device path (/dev/ttyUSB0, /dev/serial/by-id/...);
-                    default $XQ520_PORT, else COM1 (xq520dbg-ports maps COM numbers)
+    R"(  -p, --port PORT   COMn, n (1 to 255), a device path (/dev/ttyUSB0, /dev/serial/by-id/...),
+                    or a line over the network, rfc2217://HOST:PORT (RFC 2217, as ser2net
+                    serves); default $XQ520_PORT, else COM1 (xq520dbg-ports maps COM numbers)
 )";
 
-const char kPortForms[] = "COMn or n, n from 1 to 255, or a device path such as /dev/ttyUSB0";
+const char kPortForms[] =
+    "COMn or n, n from 1 to 255, a device path such as /dev/ttyUSB0, or rfc2217://HOST:PORT";
 
 std::string NameQuotingHint(const std::string& typed) {
     if (typed.empty() || typed[0] == '\\' || typed[0] == '/')

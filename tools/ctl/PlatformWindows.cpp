@@ -108,11 +108,14 @@ bool Widen(const std::string& bytes, std::wstring& wide) {
 const char kPortHelp[] =
     R"help(  -p, --port PORT   COMn or n (COM3, 3; 1 to 255), or \\.\COMn, which COM10 and above need in other
                     programs; the numbers are those Device Manager shows under "Ports (COM &
-                    LPT)", a USB serial adapter's too; default %XQ520_PORT%, else COM1
+                    LPT)", a USB serial adapter's too; or a line over the network,
+                    rfc2217://HOST:PORT (RFC 2217, as ser2net serves), to which
+                    xq520dbg-ports.exe can map a COM number; default %XQ520_PORT%, else COM1
 )help";
 
 const char kPortForms[] =
-    "COMn or n, n from 1 to 255, or \\\\.\\COMn (Device Manager shows the numbers)";
+    "COMn or n, n from 1 to 255, \\\\.\\COMn (Device Manager shows the numbers) or "
+    "rfc2217://HOST:PORT";
 
 std::string NameQuotingHint(const std::string& typed) {
     if (typed.find('\'') == std::string::npos)

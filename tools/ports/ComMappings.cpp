@@ -2,6 +2,7 @@
 // COM links in the ports folder.
 #include "ComMappings.h"
 
+#include "NetworkLine.h"
 #include "PortMap.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ std::vector<ComMapping> ReadComMappings() {
         if (m.isLink) {
             m.target = fs::read_symlink(it->path(), linkEc).string();
             m.device = PortMap::DeviceFor(m.number);
-            m.present = fs::exists(m.device, linkEc);
+            m.present = SerialLines::IsNetworkName(m.target) || fs::exists(m.device, linkEc);
         }
         mappings.push_back(std::move(m));
     }

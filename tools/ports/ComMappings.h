@@ -18,7 +18,7 @@ struct ComMapping {
     bool isLink = true;  // false: something else named COMn, which the program ignores
     std::string target;  // the link's text, as stored
     std::string device;  // what COMn opens (the target made absolute)
-    bool present = true; // the device exists
+    bool present = true; // the device exists (a network name always counts as present)
 };
 
 // "3" -> 3; nothing for text that is not a whole number from kFirstCom to kLastCom.

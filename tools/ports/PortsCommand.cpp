@@ -4,6 +4,7 @@
 
 #include "ComMappings.h"
 #include "DeviceAccess.h"
+#include "NetworkLine.h"
 #include "PortMap.h"
 #include "SerialDevices.h"
 #include "xq520_version.h"
@@ -44,11 +45,13 @@ std::ostream& Error(std::ostream& err) {
 void PrintUsage(std::ostream& out) {
     out << "Usage: " << kProgram << " [list]\n"
         << "       " << kProgram << " map N DEVICE\n"
+        << "       " << kProgram << " map N rfc2217://HOST:PORT\n"
         << "       " << kProgram << " unmap N\n"
         << "\n"
         << "Lists the serial devices present and the COM numbers mapped for xq520dbg;\n"
         << "maps COM N (" << kFirstCom << " to " << kLastCom
-        << ") to a device, or removes that mapping.\n"
+        << ") to a device or to a serial line over the network (RFC 2217,\n"
+        << "as ser2net serves it; an IPv6 address in brackets), or removes that mapping.\n"
         << "Mappings are links in " << PortMap::PortsFolder() << ";\n"
         << "an unmapped COM N opens /dev/ttyS<N-1>.\n"
         << "\n"
@@ -136,7 +139,9 @@ void PrintMappings(const std::vector<ComMapping>& mappings, std::ostream& out) {
             }
             out << "  " << com << "  -> " << m.target;
             std::error_code ec;
-            if (!m.present) {
+            if (SerialLines::IsNetworkName(m.target)) {
+                out << "  (over the network)";
+            } else if (!m.present) {
                 out << "  (missing)";
             } else {
                 // Say which device a by-id (or any other) link stands for today.
@@ -191,6 +196,23 @@ void WarnIfNotAccessible(const std::string& device, const MayOpen& mayOpen, std:
     out << (hint.empty() ? "" : ": " + hint) << ".\n";
 }
 
+// A network name is stored as given; whether its server answers is the open's business, since a
+// bench host may well be down while its mapping is made.
+int MapNetwork(int number, const std::string& name, std::ostream& out, std::ostream& err) {
+    std::string host, port;
+    if (!SerialLines::ParseNetworkName(name, host, port)) {
+        Error(err) << "a network port is rfc2217://HOST:PORT (an IPv6 address in brackets), not "
+                   << name << "\n";
+        return kFailure;
+    }
+    const std::string old = LinkCom(number, name);
+    out << "COM" << number << " -> " << name;
+    if (!old.empty() && old != name)
+        out << "  (was " << old << ")";
+    out << "\nRFC 2217 has no authentication: use it on the loopback, a lab network or a tunnel.\n";
+    return kSuccess;
+}
+
 int Map(const std::vector<std::string>& args, const Roots& roots, const MayOpen& mayOpen,
         std::ostream& out, std::ostream& err) {
     if (args.size() != 3)
@@ -198,6 +220,8 @@ int Map(const std::vector<std::string>& args, const Roots& roots, const MayOpen&
     const std::optional<int> number = ParseComNumber(args[1]);
     if (!number)
         return BadComNumber(err, args[1]);
+    if (SerialLines::IsNetworkName(args[2]))
+        return MapNetwork(*number, args[2], out, err);
     // A relative link would be read against the ports folder, not where the user stood.
     const std::string device =
         fs::path(args[2]).is_absolute() ? args[2] : fs::absolute(args[2]).string();

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+// NetConnection on POSIX sockets: non-blocking throughout, poll for every wait.
+#include "NetSocket.h"
+#include "SerialPort.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <cwchar>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::wstring Widen(const std::string& text) {
+    // Our texts are ASCII apart from the system's, which glibc gives in English under the test
+    // locale; the locale's converter takes care of the rest.
+    std::wstring out;
+    std::mbstate_t state{};
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        wchar_t wc = 0;
+        const std::size_t n = std::mbrtowc(&wc, p, left, &state);
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+            out += L'\uFFFD';
+            state = std::mbstate_t{};
+            ++p;
+            --left;
+            continue;
+        }
+        const std::size_t used = n == 0 ? 1 : n;
+        out += wc;
+        p += used;
+        left -= used;
+    }
+    return out;
+}
+
+std::string SystemText(int error) {
+    char buffer[256];
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+[[noreturn]] void Raise(int error, const std::string& detail) {
+    throw CSerialException(error, Widen(SystemText(error) + ": " + detail));
+}
+
+int MillisecondsUntil(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left + 1, INT_MAX));
+}
+
+int PollOne(int fd, short events, int timeoutMs, short& revents) {
+    pollfd p{fd, events, 0};
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const int rc = ::poll(&p, 1, timeoutMs);
+        if (rc >= 0 || errno != EINTR) {
+            revents = p.revents;
+            return rc;
+        }
+        if (timeoutMs >= 0)
+            timeoutMs = MillisecondsUntil(deadline);
+    }
+}
+
+// One address within the time left; the descriptor, or -1 with errno set.
+int ConnectOne(const addrinfo& a, Clock::time_point deadline) {
+    const int fd =
+        ::socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
+    if (fd < 0)
+        return -1;
+    int error = 0;
+    if (::connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
+        error = errno;
+        if (error == EINPROGRESS) {
+            short revents = 0;
+            const int rc = PollOne(fd, POLLOUT, MillisecondsUntil(deadline), revents);
+            socklen_t length = sizeof error;
+            if (rc == 0)
+                error = ETIMEDOUT;
+            else if (rc < 0)
+                error = errno;
+            else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                error = errno;
+        }
+    }
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+} // namespace
+
+void RaiseNetFailure(NetFailure kind, const std::string& detail) {
+    switch (kind) {
+    case NetFailure::BadName:
+        Raise(EINVAL, detail);
+    case NetFailure::Protocol:
+        Raise(EPROTO, detail);
+    case NetFailure::TimedOut:
+        Raise(ETIMEDOUT, detail);
+    case NetFailure::Lost:
+        break;
+    }
+    Raise(EIO, detail);
+}
+
+NetConnection::NetConnection(const std::string& host, const std::string& port, int timeoutMs)
+    : m_socket(-1), m_where(host + " port " + port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
+    addrinfo* list = nullptr;
+    const int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
+    if (rc != 0) {
+        const int error = rc == EAI_SYSTEM ? errno : EHOSTUNREACH;
+        throw CSerialException(error, Widen(std::string("cannot resolve the host name ") + host +
+                                            " (" + ::gai_strerror(rc) + ")"));
+    }
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int error = ECONNREFUSED;
+    for (const addrinfo* a = list; a != nullptr; a = a->ai_next) {
+        const int fd = ConnectOne(*a, deadline);
+        if (fd >= 0) {
+            m_socket = fd;
+            break;
+        }
+        error = errno;
+        if (Clock::now() >= deadline)
+            break;
+    }
+    ::freeaddrinfo(list);
+    if (m_socket < 0) {
+        if (error == ETIMEDOUT)
+            Raise(error,
+                  m_where + " (no connection within " + std::to_string(timeoutMs / 1000) + " s)");
+        Raise(error, m_where);
+    }
+}
+
+NetConnection::~NetConnection() {
+    ::close(static_cast<int>(m_socket));
+}
+
+bool NetConnection::WaitReadable(int timeoutMs) {
+    const int one = 1;
+    ::setsockopt(static_cast<int>(m_socket), IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+    short revents = 0;
+    const int rc = PollOne(static_cast<int>(m_socket), POLLIN, timeoutMs, revents);
+    if (rc < 0)
+        Raise(errno, m_where);
+    return rc > 0;
+}
+
+bool NetConnection::WaitWritable(int timeoutMs) {
+    short revents = 0;
+    const int rc = PollOne(static_cast<int>(m_socket), POLLOUT, timeoutMs, revents);
+    if (rc < 0)
+        Raise(errno, m_where);
+    if (rc > 0 && (revents & (POLLERR | POLLHUP | POLLNVAL)))
+        RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was lost");
+    return rc > 0;
+}
+
+std::size_t NetConnection::Send(const uint8_t* data, std::size_t count) {
+    for (;;) {
+        const ssize_t n = ::send(static_cast<int>(m_socket), data, count, MSG_NOSIGNAL);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        RaiseNetFailure(NetFailure::Lost,
+                        "the connection to " + m_where + " was lost (" + SystemText(errno) + ")");
+    }
+}
+
+std::size_t NetConnection::Receive(uint8_t* data, std::size_t count) {
+    for (;;) {
+        const ssize_t n = ::recv(static_cast<int>(m_socket), data, count, 0);
+        if (n > 0) {
+            // Acknowledged at once, every time (the kernel falls back to delaying): a server that
+            // leaves Nagle on holds a reply behind its purge answer until that is acknowledged,
+            // and a delayed acknowledgement would add up to 40 ms to the exchange.
+            const int one = 1;
+            ::setsockopt(static_cast<int>(m_socket), IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+            return static_cast<std::size_t>(n);
+        }
+        if (n == 0)
+            RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was closed");
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        RaiseNetFailure(NetFailure::Lost,
+                        "the connection to " + m_where + " was lost (" + SystemText(errno) + ")");
+    }
+}
+
+void NetConnection::RaiseIfClosed() {
+    short revents = 0;
+    if (PollOne(static_cast<int>(m_socket), POLLIN, 0, revents) <= 0)
+        return;
+    uint8_t byte = 0;
+    const ssize_t n = ::recv(static_cast<int>(m_socket), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was closed");
+}

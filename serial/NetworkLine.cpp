@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: MIT
+// The network line over NetConnection and Rfc2217Client, with the read time-outs of PolledLine.
+#include "NetworkLine.h"
+
+#include "NetSocket.h"
+#include "PolledLine.h"
+#include "Rfc2217Client.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// After the settings are confirmed, how long the greeting's purge may take to be answered before
+// the server counts as one that never answers purges.
+constexpr int kPurgeAnswerMs = 1000;
+// How long received data is held back for a purge's answer before the purge counts as one the
+// server left unanswered: the data flows again, so such a server costs an exchange, not the line.
+constexpr int kPurgeHoldMs = 1000;
+// How long answers to the server's option requests may wait for room to be sent.
+constexpr int kControlSendMs = 5000;
+
+int MillisecondsUntil(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left + 1, INT_MAX));
+}
+
+class NetworkLine final : public PolledLine {
+public:
+    NetworkLine(const std::string& host, const std::string& port)
+        : m_connection(host, port, SerialLines::kConnectMs) {
+        Negotiate();
+    }
+
+    void Purge(unsigned flags) override {
+        if ((flags & (kPurgeTxClear | kPurgeRxClear)) == 0)
+            return;
+        m_connection.RaiseIfClosed();
+        // The transmit purge goes at once, on its own: sent with data behind it, the server might
+        // flush its output after writing that data, and the command would be lost. The receive
+        // purge waits for the next command and goes in the same send; neither answer is waited
+        // for (data received before it is dropped as it comes), so a purge before every command
+        // costs a few bytes.
+        if (flags & kPurgeTxClear) {
+            TakePurge();
+            m_client.Purge(Rfc2217::kPurgeTransmit);
+            SendControl();
+        }
+        if (flags & kPurgeRxClear)
+            m_purge |= Rfc2217::kPurgeReceive;
+    }
+
+    unsigned Write(const void* data, unsigned count) override {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        const SerialTimeouts t = GetTimeouts();
+        const uint64_t total =
+            uint64_t{t.WriteTotalTimeoutConstant} + uint64_t{count} * t.WriteTotalTimeoutMultiplier;
+        const bool limited = total != 0;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(total);
+        m_connection.RaiseIfClosed();
+        TakePurge();
+
+        std::vector<uint8_t> wire = std::move(m_client.Outgoing());
+        m_client.Outgoing().clear();
+        const std::size_t controlBytes = wire.size();
+        m_client.AppendData(wire, bytes, count);
+        const std::size_t sent = SendAll(wire, limited ? &deadline : nullptr);
+        if (sent == wire.size())
+            return count;
+        // The write time-out ran out: count the data bytes that went whole.
+        unsigned done = 0;
+        std::size_t at = controlBytes;
+        while (done < count) {
+            at += bytes[done] == Rfc2217::kIac ? 2 : 1;
+            if (at > sent)
+                break;
+            ++done;
+        }
+        return done;
+    }
+
+protected:
+    void WaitReadable(int timeoutMs, unsigned /*wanted*/) override {
+        m_connection.WaitReadable(timeoutMs);
+    }
+
+    unsigned ReadWaiting(uint8_t* data, unsigned count) override {
+        // A purge asked for and not yet sent holds back everything from now on.
+        if (TakePurge())
+            SendControl();
+        // As many raw bytes as data bytes wanted: decoding never yields more than it is given,
+        // so nothing is read that would have to be kept back.
+        m_raw.resize(std::max<std::size_t>(m_raw.size(), count));
+        const std::size_t n = m_connection.Receive(m_raw.data(), count);
+        if (m_client.AwaitingPurge() &&
+            Clock::now() - m_purgeSent > std::chrono::milliseconds(kPurgeHoldMs))
+            m_client.ForgetPendingPurges();
+        const std::size_t got = m_client.Receive(m_raw.data(), n, data);
+        if (!m_client.Refusal().empty())
+            RaiseRefusal();
+        SendControl();
+        return static_cast<unsigned>(got);
+    }
+
+private:
+    void Negotiate() {
+        SendControl();
+        const Clock::time_point deadline =
+            Clock::now() + std::chrono::milliseconds(SerialLines::kNegotiateMs);
+        Clock::time_point purgeDeadline = Clock::time_point::max();
+        std::vector<uint8_t> ignored;
+        for (;;) {
+            if (!m_client.Refusal().empty())
+                RaiseRefusal();
+            if (m_client.Ready()) {
+                if (m_client.PurgeAnswered())
+                    break;
+                if (purgeDeadline == Clock::time_point::max())
+                    purgeDeadline = Clock::now() + std::chrono::milliseconds(kPurgeAnswerMs);
+                if (Clock::now() >= purgeDeadline) {
+                    m_client.StopWaitingForPurgeAnswers();
+                    break;
+                }
+            }
+            const Clock::time_point until = std::min(deadline, purgeDeadline);
+            if (!m_connection.WaitReadable(MillisecondsUntil(until))) {
+                if (Clock::now() < deadline)
+                    continue; // the purge's grace ran out: decided above
+                RaiseNetFailure(NetFailure::TimedOut,
+                                "no RFC 2217 answer from " + m_connection.Where() + " within " +
+                                    std::to_string(SerialLines::kNegotiateMs / 1000) + " s (" +
+                                    m_client.Missing() + ")");
+            }
+            uint8_t raw[512];
+            const std::size_t n = m_connection.Receive(raw, sizeof raw);
+            ignored.resize(n);
+            m_client.Receive(raw, n, ignored.data());
+            SendControl();
+        }
+    }
+
+    // Turns the purges asked for into one request in Outgoing(); whether there was one.
+    bool TakePurge() {
+        if (m_purge == 0)
+            return false;
+        m_client.Purge(m_purge);
+        m_purge = 0;
+        m_purgeSent = Clock::now();
+        return true;
+    }
+
+    [[noreturn]] void RaiseRefusal() {
+        RaiseNetFailure(NetFailure::Protocol,
+                        "the server at " + m_connection.Where() + " refuses " + m_client.Refusal());
+    }
+
+    // Answers to the server and purge requests, sent whole.
+    void SendControl() {
+        if (m_client.Outgoing().empty())
+            return;
+        std::vector<uint8_t> wire = std::move(m_client.Outgoing());
+        m_client.Outgoing().clear();
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kControlSendMs);
+        if (SendAll(wire, &deadline) != wire.size())
+            RaiseNetFailure(NetFailure::TimedOut,
+                            m_connection.Where() + " takes nothing more (the server is stuck)");
+    }
+
+    // Sends until done or the deadline (none: no limit); the count sent.
+    std::size_t SendAll(const std::vector<uint8_t>& wire, const Clock::time_point* deadline) {
+        std::size_t done = 0;
+        while (done < wire.size()) {
+            const std::size_t n = m_connection.Send(wire.data() + done, wire.size() - done);
+            done += n;
+            if (n > 0)
+                continue;
+            if (!m_connection.WaitWritable(deadline != nullptr ? MillisecondsUntil(*deadline) : -1))
+                break;
+        }
+        return done;
+    }
+
+    NetConnection m_connection;
+    Rfc2217Client m_client;
+    std::vector<uint8_t> m_raw;
+    Clock::time_point m_purgeSent{};
+    uint8_t m_purge = 0; // purges asked for, not yet sent
+};
+
+} // namespace
+
+bool SerialLines::IsNetworkName(const std::string& name) {
+    static const char prefix[] = "rfc2217://";
+    if (name.size() < sizeof prefix - 1)
+        return false;
+    for (std::size_t i = 0; i + 1 < sizeof prefix; ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+bool SerialLines::ParseNetworkName(const std::string& name, std::string& host, std::string& port) {
+    if (!IsNetworkName(name))
+        return false;
+    const std::string rest = name.substr(10);
+    std::size_t colon = 0;
+    if (!rest.empty() && rest[0] == '[') {
+        const std::size_t close = rest.find(']');
+        if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != ':')
+            return false;
+        host = rest.substr(1, close - 1);
+        colon = close + 1;
+    } else {
+        colon = rest.rfind(':');
+        if (colon == std::string::npos)
+            return false;
+        host = rest.substr(0, colon);
+        // An IPv6 address needs its brackets, or its last group would read as the port.
+        if (host.find(':') != std::string::npos)
+            return false;
+    }
+    port = rest.substr(colon + 1);
+    if (host.empty() || port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long number = std::stol(port);
+    if (number < 1 || number > 65535)
+        return false;
+    port = std::to_string(number);
+    return host.find_first_of("/?#@ ") == std::string::npos;
+}
+
+std::unique_ptr<SerialLine> SerialLines::OpenNetwork(const std::string& name) {
+    std::string host, port;
+    if (!ParseNetworkName(name, host, port))
+        RaiseNetFailure(NetFailure::BadName,
+                        "a network port is rfc2217://HOST:PORT (an IPv6 address in brackets), "
+                        "not " +
+                            name);
+    return std::make_unique<NetworkLine>(host, port);
+}

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// The Windows COM-number map in the registry.
+#include <windows.h>
+
+#include "NetworkLine.h"
+#include "PortMapWindows.h"
+#include "TextConvert.h"
+
+#include <algorithm>
+
+namespace WindowsPortMap {
+
+namespace {
+
+const wchar_t* const kKey = L"Software\\xq520dbg\\Ports";
+
+std::wstring ValueName(int portNumber) {
+    return L"COM" + std::to_wstring(portNumber);
+}
+
+// Network names are ASCII; anything else in a value is not one of ours.
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (const wchar_t c : text) {
+        if (c < 0x20 || c > 0x7E)
+            return {};
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+std::string ErrorText(LSTATUS status) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(status), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    std::wstring text = length != 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
+    if (buffer != nullptr)
+        LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+        text.pop_back();
+    return text.empty() ? "error " + std::to_string(status) : WideToUtf8(text);
+}
+
+std::string ReadString(HKEY key, const std::wstring& name) {
+    wchar_t buffer[512] = {};
+    DWORD size = sizeof buffer - sizeof(wchar_t);
+    DWORD type = 0;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer),
+                         &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return {};
+    return Narrow(std::wstring(buffer, size / sizeof(wchar_t)).c_str());
+}
+
+} // namespace
+
+std::string NameFor(int portNumber) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return {};
+    const std::string name = ReadString(key, ValueName(portNumber));
+    RegCloseKey(key);
+    return SerialLines::IsNetworkName(name) ? name : std::string();
+}
+
+bool Map(int portNumber, const std::string& name, std::string& old, std::string& error) {
+    HKEY key = nullptr;
+    LSTATUS rc = RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                                 nullptr, &key, nullptr);
+    if (rc != ERROR_SUCCESS) {
+        error = ErrorText(rc);
+        return false;
+    }
+    old = ReadString(key, ValueName(portNumber));
+    const std::wstring wide(name.begin(), name.end());
+    rc = RegSetValueExW(key, ValueName(portNumber).c_str(), 0, REG_SZ,
+                        reinterpret_cast<const BYTE*>(wide.c_str()),
+                        static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS) {
+        error = ErrorText(rc);
+        return false;
+    }
+    return true;
+}
+
+bool Unmap(int portNumber, std::string& old, std::string& error) {
+    HKEY key = nullptr;
+    LSTATUS rc = RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ | KEY_WRITE, &key);
+    if (rc == ERROR_FILE_NOT_FOUND) {
+        error = "COM" + std::to_string(portNumber) + " is not mapped";
+        return false;
+    }
+    if (rc != ERROR_SUCCESS) {
+        error = ErrorText(rc);
+        return false;
+    }
+    old = ReadString(key, ValueName(portNumber));
+    rc = RegDeleteValueW(key, ValueName(portNumber).c_str());
+    RegCloseKey(key);
+    if (rc == ERROR_FILE_NOT_FOUND) {
+        error = "COM" + std::to_string(portNumber) + " is not mapped";
+        return false;
+    }
+    if (rc != ERROR_SUCCESS) {
+        error = ErrorText(rc);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::pair<int, std::string>> List() {
+    std::vector<std::pair<int, std::string>> mappings;
+    for (int n = 1; n <= 255; ++n) {
+        const std::string name = NameFor(n);
+        if (!name.empty())
+            mappings.emplace_back(n, name);
+    }
+    return mappings;
+}
+
+std::vector<std::string> SystemPorts() {
+    std::vector<std::string> ports;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return ports;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD nameLength = 256;
+        wchar_t data[64] = {};
+        DWORD size = sizeof data - sizeof(wchar_t);
+        DWORD type = 0;
+        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(data),
+                          &size) != ERROR_SUCCESS)
+            break;
+        if (type == REG_SZ)
+            ports.push_back(Narrow(data));
+    }
+    RegCloseKey(key);
+    std::sort(ports.begin(), ports.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    return ports;
+}
+
+} // namespace WindowsPortMap

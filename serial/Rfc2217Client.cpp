@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+// The client side of RFC 2217: greeting, option answers, setting checks, purge gating.
+#include "Rfc2217Client.h"
+
+#include <cstring>
+
+using namespace Rfc2217;
+
+namespace {
+
+std::string ValueText(uint8_t command, uint32_t value) {
+    switch (command) {
+    case kSetBaudRate:
+        return std::to_string(value) + " baud";
+    case kSetDataSize:
+        return std::to_string(value) + " data bits";
+    case kSetParity: {
+        static const char* const names[] = {"?",           "no parity",   "odd parity",
+                                            "even parity", "mark parity", "space parity"};
+        return value < 6 ? names[value] : "parity " + std::to_string(value);
+    }
+    case kSetStopSize: {
+        static const char* const names[] = {"?", "1 stop bit", "2 stop bits", "1.5 stop bits"};
+        return value < 4 ? names[value] : "stop size " + std::to_string(value);
+    }
+    case kSetControl:
+        return value == kControlNoFlow ? "no flow control" : "control " + std::to_string(value);
+    default:
+        return std::to_string(value);
+    }
+}
+
+} // namespace
+
+Rfc2217Client::Rfc2217Client()
+    : m_settings{{kSetBaudRate, 9600, "the speed", false},
+                 {kSetDataSize, 8, "the data size", false},
+                 {kSetParity, kParityNone, "the parity", false},
+                 {kSetStopSize, kStopOne, "the stop bits", false},
+                 {kSetControl, kControlNoFlow, "the flow control", false}} {
+    AppendOption(m_outgoing, kWill, kBinary);
+    AppendOption(m_outgoing, kDo, kBinary);
+    AppendOption(m_outgoing, kWill, kComPort);
+    AppendComPort32(m_outgoing, kSetBaudRate, 9600);
+    AppendComPort(m_outgoing, kSetDataSize, 8);
+    AppendComPort(m_outgoing, kSetParity, kParityNone);
+    AppendComPort(m_outgoing, kSetStopSize, kStopOne);
+    AppendComPort(m_outgoing, kSetControl, kControlNoFlow);
+    // Whatever the line received before we set it up came at unknown settings.
+    Purge(kPurgeBoth);
+}
+
+void Rfc2217Client::AppendData(std::vector<uint8_t>& out, const uint8_t* data,
+                               std::size_t count) const {
+    Rfc2217::AppendData(out, data, count);
+}
+
+void Rfc2217Client::Purge(uint8_t which) {
+    AppendComPort(m_outgoing, kPurgeData, which);
+    // Only a purge of the server's receive buffer holds received data back.
+    if (m_purgesAnswered && (which & kPurgeReceive))
+        m_purges.push_back(which);
+}
+
+void Rfc2217Client::StopWaitingForPurgeAnswers() {
+    m_purgesAnswered = false;
+    m_purges.clear();
+}
+
+bool Rfc2217Client::Ready() const {
+    if (!m_comPort || !m_binaryOut || !m_binaryIn || !m_refusal.empty())
+        return false;
+    for (const Setting& s : m_settings)
+        if (!s.confirmed)
+            return false;
+    return true;
+}
+
+std::string Rfc2217Client::Missing() const {
+    if (!m_comPort)
+        return "no answer to the COM-PORT-OPTION";
+    if (!m_binaryOut || !m_binaryIn)
+        return "no agreement on binary mode";
+    for (const Setting& s : m_settings)
+        if (!s.confirmed)
+            return "no answer to setting " + ValueText(s.command, s.value);
+    return "";
+}
+
+bool Rfc2217Client::Dropping() const {
+    if (!Ready())
+        return true;
+    for (uint8_t which : m_purges)
+        if (which & kPurgeReceive)
+            return true;
+    return false;
+}
+
+std::size_t Rfc2217Client::Receive(const uint8_t* bytes, std::size_t count, uint8_t* data) {
+    m_data = data;
+    m_dataCount = 0;
+    m_decoder.Feed(bytes, count, *this);
+    m_data = nullptr;
+    return m_dataCount;
+}
+
+void Rfc2217Client::OnData(const uint8_t* data, std::size_t count) {
+    if (Dropping())
+        return;
+    std::memcpy(m_data + m_dataCount, data, count);
+    m_dataCount += count;
+}
+
+void Rfc2217Client::Refuse(const std::string& what) {
+    if (m_refusal.empty())
+        m_refusal = what;
+}
+
+void Rfc2217Client::OnOption(uint8_t verb, uint8_t option) {
+    // Our own requests went out first, so an agreeing answer needs no reply; only refusals of
+    // what the server asks for are sent, and nothing is ever acknowledged twice.
+    switch (verb) {
+    case kDo:
+        if (option == kBinary)
+            m_binaryOut = true;
+        else if (option == kComPort)
+            m_comPort = true;
+        else if (option == kSuppressGoAhead)
+            AppendOption(m_outgoing, kWill, kSuppressGoAhead);
+        else
+            AppendOption(m_outgoing, kWont, option);
+        break;
+    case kWill:
+        if (option == kBinary) {
+            m_binaryIn = true;
+        } else if (option == kSuppressGoAhead) {
+            AppendOption(m_outgoing, kDo, kSuppressGoAhead);
+        } else if (option == kEcho) {
+            // An echo of what we send would read as the chip's reply.
+            if (!m_echoRefused)
+                AppendOption(m_outgoing, kDont, kEcho);
+            m_echoRefused = true;
+        } else {
+            AppendOption(m_outgoing, kDont, option);
+        }
+        break;
+    case kDont:
+        if (option == kComPort)
+            Refuse("the COM-PORT-OPTION (the server is not an RFC 2217 server)");
+        else if (option == kBinary)
+            Refuse("binary mode for what we send");
+        break;
+    case kWont:
+        if (option == kBinary)
+            Refuse("binary mode for what it sends");
+        break;
+    default:
+        break;
+    }
+}
+
+void Rfc2217Client::OnSubnegotiation(uint8_t option, const uint8_t* value, std::size_t count,
+                                     bool cut) {
+    if (option != kComPort || count == 0 || cut)
+        return;
+    Answer(value[0], value + 1, count - 1);
+}
+
+void Rfc2217Client::Answer(uint8_t command, const uint8_t* value, std::size_t count) {
+    if (command == kPurgeData + kServerOffset) {
+        // One answer to a receive purge covers every one sent before it: ser2net answers purges
+        // that come close together only once. An answer to a transmit purge alone says nothing
+        // about received data.
+        m_purgeAnswered = true;
+        if (count == 0 || (value[0] & kPurgeReceive))
+            m_purges.clear();
+        return;
+    }
+    for (Setting& s : m_settings) {
+        if (command != s.command + kServerOffset || s.confirmed)
+            continue;
+        uint32_t got = 0;
+        if (s.command == kSetBaudRate) {
+            if (!ReadU32(value, count, got))
+                got = 0;
+        } else {
+            got = count == 1 ? value[0] : 0;
+        }
+        if (got == s.value)
+            s.confirmed = true;
+        else
+            Refuse(std::string(s.name) + " " + ValueText(s.command, s.value) + " (it set " +
+                   ValueText(s.command, got) + ")");
+        return;
+    }
+    // Notifications of line and modem state, and answers already checked: nothing to do.
+}

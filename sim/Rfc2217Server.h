@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// The simulator's line as an RFC 2217 server on a TCP port: one client at a time (a second one is
+// refused while one is connected), each with its own session.
+#pragma once
+
+#include "Rfc2217Session.h"
+#include "ServerSocket.h"
+#include "SimLine.h"
+
+#include <memory>
+#include <string>
+
+namespace xq520sim {
+
+class Rfc2217Server final : public SimLine {
+public:
+    // Listens on host (an address or a name; an IPv6 address without brackets) and port (0: a
+    // free one). Throws std::system_error or std::runtime_error with the reason.
+    Rfc2217Server(const std::string& host, const std::string& port);
+    ~Rfc2217Server() override;
+    Rfc2217Server(const Rfc2217Server&) = delete;
+    Rfc2217Server& operator=(const Rfc2217Server&) = delete;
+
+    // rfc2217://HOST:PORT as a client reaches it (the port picked when 0 was asked).
+    const std::string& Name() const { return m_name; }
+
+    void AddPollFds(std::vector<pollfd>& fds) override;
+    void Service(const pollfd* fds, std::vector<uint8_t>& data) override;
+    std::size_t Send(const uint8_t* bytes, std::size_t count) override;
+    bool TakeTransmitPurge() override;
+
+private:
+    void Accept();
+    void Drop(const char* why);
+    void Flush();
+
+    net::Socket m_listener = net::kNoSocket;
+    net::Socket m_client = net::kNoSocket;
+    std::string m_name;
+    std::string m_peer;
+    std::unique_ptr<Rfc2217Session> m_session;
+    std::vector<uint8_t> m_pending; // taken, not yet sent: the socket was full
+};
+
+} // namespace xq520sim

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+// xq520ctl over the network: ser2net (Debian's, RFC 2217) in front of the simulator's
+// pseudo-terminal, reached by name, through $XQ520_PORT and through a mapped COM number; and the
+// bench host going away in the middle of a transfer.
+#include "CtlProcess.h"
+#include "Ser2netProcess.h"
+#include "SimProcess.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kSimCom = 6;
+constexpr int kRemoteCom = 9;
+
+Bytes FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const Bytes& data) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
+}
+
+// Every byte value, then a run of 0xFF (Telnet's IAC, doubled on the wire) across chunk edges.
+Bytes Pattern(std::size_t size) {
+    Bytes data(size);
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    data.insert(data.end(), 600, 0xFF);
+    return data;
+}
+
+bool AnyFileLike(const fs::path& folder, const std::string& part) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+class CtlRemoteTest : public ::testing::Test {
+protected:
+    void Start(std::vector<std::string> options) {
+        options.insert(options.end(), {"--disk", disk.Path()});
+        sim = std::make_unique<SimProcess>(XQ520SIM, kSimCom, options);
+        bench = std::make_unique<Ser2netProcess>(sim->Device());
+    }
+
+    ScopedConfigHome home;
+    TempDir disk;
+    TempDir local;
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<Ser2netProcess> bench;
+};
+
+} // namespace
+
+TEST_F(CtlRemoteTest, PutAndGetThroughSer2netKeepEveryByte) {
+    Start({"--fast"});
+    const Bytes data = Pattern(5000);
+    const fs::path source = fs::path(local.Path()) / "all.bin";
+    WriteFile(source, data);
+
+    // By name on the command line.
+    const CtlResult put = RunCtl({"--port", bench->Name(), "put", source.string(), "\\ALL.BIN"});
+    ASSERT_EQ(put.exit, 0) << put.err;
+    EXPECT_EQ(FileBytes(fs::path(disk.Path()) / "ALL.BIN"), data);
+
+    // From $XQ520_PORT.
+    const fs::path copy = fs::path(local.Path()) / "copy.bin";
+    setenv("XQ520_PORT", bench->Name().c_str(), 1);
+    const CtlResult get = RunCtl({"get", "\\ALL.BIN", copy.string()});
+    unsetenv("XQ520_PORT");
+    ASSERT_EQ(get.exit, 0) << get.err;
+    EXPECT_EQ(FileBytes(copy), data);
+
+    // Through a COM number mapped to the name; the message names both.
+    home.MapCom(kRemoteCom, bench->Name());
+    const CtlResult version = RunCtl({"--port", "COM" + std::to_string(kRemoteCom), "version"});
+    EXPECT_EQ(version.exit, 0) << version.err;
+    bench->Kill();
+    const CtlResult gone = RunCtl({"--port", "COM" + std::to_string(kRemoteCom), "version"});
+    EXPECT_EQ(gone.exit, 4);
+    EXPECT_NE(gone.err.find("COM9"), std::string::npos) << gone.err;
+    EXPECT_NE(gone.err.find("Connection refused: 127.0.0.1 port"), std::string::npos) << gone.err;
+}
+
+// The bench host killed mid-transfer: the port failure's exit status; get leaves no file under
+// the local name nor a temporary one.
+TEST_F(CtlRemoteTest, BenchKilledMidTransferFailsThePort) {
+    WriteFile(fs::path(disk.Path()) / "BIG.BIN", Pattern(12000));
+    Start({}); // paced: a copy takes about 13 s, so the kill lands inside it
+    const fs::path target = fs::path(local.Path()) / "BIG.BIN";
+    {
+        CtlProcess get({"--port", bench->Name(), "get", "\\BIG.BIN", target.string()});
+        for (int i = 0; i < 200 && !AnyFileLike(local.Path(), ".xq520ctl-"); ++i)
+            std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(800ms);
+        bench->Kill();
+        const CtlResult r = get.Wait();
+        EXPECT_EQ(r.exit, 4) << r.err;
+        EXPECT_NE(r.err.find("127.0.0.1 port"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_FALSE(AnyFileLike(local.Path(), ".xq520ctl-"));
+    }
+
+    // A chip left inside a read takes no new command: a fresh one for the put.
+    bench.reset();
+    sim.reset();
+    Start({});
+    const fs::path source = fs::path(local.Path()) / "UP.BIN";
+    WriteFile(source, Pattern(12000));
+    CtlProcess put({"--port", bench->Name(), "put", source.string()});
+    for (int i = 0; i < 200 && !fs::exists(fs::path(disk.Path()) / "UP.BIN"); ++i)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(800ms);
+    bench->Kill();
+    const CtlResult r = put.Wait();
+    EXPECT_EQ(r.exit, 4) << r.err;
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# xq520ctl.exe under Wine over the network: rfc2217:// to the Linux simulator's RFC 2217 server
+# (Winsock under Wine reaches the Linux loopback). The version, put and get of every byte value
+# (0xFF runs above all) compared byte for byte with the disk, and a refused port's exit status;
+# then a COM number mapped to the name with xq520dbg-ports.exe, listed, used and unmapped.
+# Run by wine-test.sh with the simulator serving RFC 2217 and linked as COM N:
+#   wine-test.sh --com N --disk --opt --fast --opt --rfc2217 --opt 0 --shell --
+#       ctl-remote-wine-test.sh XQ520CTL.exe XQ520DBG-PORTS.exe
+set -uo pipefail
+
+ctl=$1 ports=$2
+disk=$XQ520_DISK_PATH
+name=$(readlink "$XDG_CONFIG_HOME/xq520dbg/ports/COM$XQ520_COM")
+case $name in
+rfc2217://127.0.0.1:*) ;;
+*) echo "FAILED: COM$XQ520_COM is not served over the network: '$name'"; exit 1 ;;
+esac
+work=$(mktemp -d "${TMPDIR:-/tmp}/xq520-ctlremote.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+passed=0 failed=0
+ok() {
+    echo "ok: $1"
+    passed=$((passed + 1))
+}
+bad() {
+    echo "FAILED: $1"
+    failed=$((failed + 1))
+}
+# ctl EXPECTED-STATUS WHAT ARGS...: runs xq520ctl.exe; its output is in $work/out.
+ctl() {
+    local want=$1 what=$2
+    shift 2
+    wine "$ctl" "$@" >out 2>&1
+    local got=$?
+    [ "$got" -eq "$want" ] && return 0
+    bad "$what: exit $got, expected $want; output: $(cat out)"
+    return 1
+}
+
+if ctl 0 version --port "$name" version; then
+    if tr -d '\r' <out | grep -qx 'version 0x43 (67)'; then ok "version over $name"; else
+        bad "version: $(cat out)"
+    fi
+fi
+
+# Every byte value in turn, then a run of 0xFF across the chip's 255-byte chunks.
+python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * 20 + b"\xff" * 700)' >all.bin
+if ctl 0 "put all.bin" --port "$name" put all.bin '\ALL.BIN'; then
+    if cmp -s all.bin "$disk/ALL.BIN"; then ok "put over the network reaches the disk whole"; else
+        bad "put: the disk's ALL.BIN differs from all.bin"
+    fi
+fi
+if ctl 0 "get ALL.BIN" --port "$name" get '\ALL.BIN' back.bin; then
+    if cmp -s all.bin back.bin; then ok "get over the network arrives whole"; else
+        bad "get: back.bin differs from all.bin"
+    fi
+fi
+
+# Nothing listens on port 1 of the loopback: the port failure's status, naming host and port.
+if ctl 4 "refused port" --port rfc2217://127.0.0.1:1 version; then
+    if grep -q '127.0.0.1 port 1' out; then ok "a refused port names host and port"; else
+        bad "refused port: $(cat out)"
+    fi
+fi
+
+# COM 11 through the registry's map: what the window opens for it, as xq520ctl.exe does.
+if wine "$ports" map 11 "$name" >out 2>&1; then
+    ok "xq520dbg-ports.exe map 11 $name"
+else
+    bad "map: $(cat out)"
+fi
+wine "$ports" list >list 2>&1
+if tr -d '\r' <list | grep -q "COM11  -> $name  (over the network)"; then ok "the listing shows it"; else
+    bad "list: $(cat list)"
+fi
+if ctl 0 "version on COM11" --port COM11 version; then ok "COM11 opens the network line"; fi
+if wine "$ports" unmap 11 >out 2>&1; then ok "unmap 11"; else bad "unmap: $(cat out)"; fi
+# Unmapped, COM11 is Wine's own port again, which does not exist here.
+if ctl 4 "COM11 unmapped" --port COM11 version; then ok "COM11 unmapped is a port failure"; fi
+if ! wine "$ports" map 12 /dev/ttyS0 >out 2>&1; then ok "only network names are mapped"; else
+    bad "map of a device path was taken: $(cat out)"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
