@@ -4,31 +4,15 @@
 
 #include "PortMapWindows.h"
 #include "SerialLine.h"
+#include "TextConvert.h"
 
 namespace {
 
 static_assert(kPurgeTxClear == PURGE_TXCLEAR && kPurgeRxClear == PURGE_RXCLEAR,
               "our purge flags are the system's");
 
-// The system's text for a code, without its trailing line break; a code without text still says
-// which one it was.
-std::wstring SystemText(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    std::wstring text = length != 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
-    if (buffer != nullptr)
-        LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
-        text.pop_back();
-    if (text.empty())
-        text = L"System error " + std::to_wstring(error);
-    return text;
-}
-
 [[noreturn]] void Raise(DWORD error) {
-    throw CSerialException(static_cast<int>(error), SystemText(error));
+    throw CSerialException(static_cast<int>(error), SystemErrorText(error));
 }
 
 [[noreturn]] void RaiseLast() {

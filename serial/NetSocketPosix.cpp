@@ -2,6 +2,7 @@
 // NetConnection on POSIX sockets: non-blocking throughout, poll for every wait.
 #include "NetSocket.h"
 #include "SerialPort.h"
+#include "TextConvert.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,38 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::wstring Widen(const std::string& text) {
-    // Our texts are ASCII apart from the system's, which glibc gives in English under the test
-    // locale; the locale's converter takes care of the rest.
-    std::wstring out;
-    std::mbstate_t state{};
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        wchar_t wc = 0;
-        const std::size_t n = std::mbrtowc(&wc, p, left, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            out += L'\uFFFD';
-            state = std::mbstate_t{};
-            ++p;
-            --left;
-            continue;
-        }
-        const std::size_t used = n == 0 ? 1 : n;
-        out += wc;
-        p += used;
-        left -= used;
-    }
-    return out;
-}
-
-std::string SystemText(int error) {
-    char buffer[256];
-    return strerror_r(error, buffer, sizeof buffer);
-}
-
 [[noreturn]] void Raise(int error, const std::string& detail) {
-    throw CSerialException(error, Widen(SystemText(error) + ": " + detail));
+    throw CSerialException(error, NarrowToWide(ErrnoText(error) + ": " + detail));
 }
 
 int MillisecondsUntil(Clock::time_point deadline) {
@@ -132,8 +103,8 @@ NetConnection::NetConnection(const std::string& host, const std::string& port, i
     const int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
     if (rc != 0) {
         const int error = rc == EAI_SYSTEM ? errno : EHOSTUNREACH;
-        throw CSerialException(error, Widen(std::string("cannot resolve the host name ") + host +
-                                            " (" + ::gai_strerror(rc) + ")"));
+        throw CSerialException(error, NarrowToWide(std::string("cannot resolve the host name ") +
+                                                   host + " (" + ::gai_strerror(rc) + ")"));
     }
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int error = ECONNREFUSED;
@@ -190,7 +161,7 @@ std::size_t NetConnection::Send(const uint8_t* data, std::size_t count) {
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             return 0;
         RaiseNetFailure(NetFailure::Lost,
-                        "the connection to " + m_where + " was lost (" + SystemText(errno) + ")");
+                        "the connection to " + m_where + " was lost (" + ErrnoText(errno) + ")");
     }
 }
 
@@ -212,7 +183,7 @@ std::size_t NetConnection::Receive(uint8_t* data, std::size_t count) {
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             return 0;
         RaiseNetFailure(NetFailure::Lost,
-                        "the connection to " + m_where + " was lost (" + SystemText(errno) + ")");
+                        "the connection to " + m_where + " was lost (" + ErrnoText(errno) + ")");
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "NetSocket.h"
 #include "SerialPort.h"
+#include "TextConvert.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,31 +20,9 @@ using Clock = std::chrono::steady_clock;
 // SIO_TCP_SET_ACK_FREQUENCY, which mingw-w64's headers lack.
 constexpr DWORD kSetAckFrequency = _WSAIOW(IOC_VENDOR, 23);
 
-std::wstring SystemText(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    std::wstring text = length != 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
-    if (buffer != nullptr)
-        LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    if (text.empty())
-        text = L"System error " + std::to_wstring(error);
-    return text;
-}
-
-std::wstring Widen(const std::string& ascii) {
-    // Host names and our own texts; a non-ASCII byte shows as U+FFFD rather than as a guess.
-    std::wstring out;
-    for (const unsigned char c : ascii)
-        out += c < 0x80 ? static_cast<wchar_t>(c) : L'\uFFFD';
-    return out;
-}
-
 [[noreturn]] void Raise(DWORD error, const std::string& detail) {
-    throw CSerialException(static_cast<int>(error), SystemText(error) + L": " + Widen(detail));
+    throw CSerialException(static_cast<int>(error),
+                           SystemErrorText(error) + L": " + Utf8ToWide(detail));
 }
 
 void StartWinsock() {

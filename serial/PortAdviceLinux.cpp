@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Open-failure advice on Linux: the ports folder's mappings and the device's group and mode.
 #include "PortAdvice.h"
+#include "TextConvert.h"
 
 #include "DeviceAccess.h"
 #include "PortMap.h"
@@ -12,26 +13,6 @@
 namespace PortAdvice {
 
 namespace {
-
-// The locale's bytes (a path, a group's name) to wide; a byte that does not decode as "?".
-std::wstring Widen(const std::string& text) {
-    std::wstring out;
-    std::mbstate_t state{};
-    std::size_t at = 0;
-    while (at < text.size()) {
-        wchar_t c = 0;
-        const std::size_t n = std::mbrtowc(&c, text.data() + at, text.size() - at, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            out += L'?';
-            state = std::mbstate_t{};
-            ++at;
-            continue;
-        }
-        out += c;
-        at += n == 0 ? 1 : n;
-    }
-    return out;
-}
 
 bool Mapped(int comNumber) {
     struct stat st {};
@@ -46,7 +27,7 @@ std::wstring Hint(int error, const std::string& device, int comNumber) {
         return L"another program holds the port: end it, or wait for it, and try again";
     case EACCES:
     case EPERM:
-        return device.empty() ? L"" : Widen(DeviceAccess::AccessHint(device));
+        return device.empty() ? L"" : NarrowToWide(DeviceAccess::AccessHint(device));
     case ENOENT:
     case ENODEV:
     case ENXIO:
@@ -66,7 +47,7 @@ std::wstring Hint(int error, const std::string& device, int comNumber) {
 }
 
 std::wstring DeviceShown(const std::string& device, int) {
-    return Widen(device);
+    return NarrowToWide(device);
 }
 
 } // namespace PortAdvice

@@ -30,16 +30,7 @@ std::string Narrow(const std::wstring& text) {
 }
 
 std::string ErrorText(LSTATUS status) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(status), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    std::wstring text = length != 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
-    if (buffer != nullptr)
-        LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    return text.empty() ? "error " + std::to_string(status) : WideToUtf8(text);
+    return WideToUtf8(SystemErrorText(static_cast<unsigned long>(status)));
 }
 
 std::string ReadString(HKEY key, const std::wstring& name) {

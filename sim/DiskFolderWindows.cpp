@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "DiskFolder.h"
+#include "TextConvert.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -20,15 +21,6 @@ bool WindowsAllows(const std::string& leaf) {
         if (c == ':' || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*')
             return false;
     return leaf.back() != '.' && leaf.back() != ' ';
-}
-
-std::wstring Widen(const std::string& bytes) {
-    // The chip's names are bytes in the ANSI code page, as the window sends them.
-    const int n =
-        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
-    return wide;
 }
 
 } // namespace
@@ -47,7 +39,7 @@ DiskFolder::OpenResult DiskFolder::Open(const std::string& received, bool create
         return OpenResult::Refused;
     const std::wstring folder =
         std::filesystem::absolute(std::filesystem::u8path(m_path)).wstring();
-    const std::wstring path = L"\\\\?\\" + folder + L"\\" + Widen(leaf);
+    const std::wstring path = L"\\\\?\\" + folder + L"\\" + NarrowToWide(leaf);
     const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                  nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);

@@ -33,3 +33,7 @@ inline std::wstring NarrowToWide(const std::string& bytes) {
 
 // The C library's text for an errno value, in the locale's narrow set.
 std::string ErrnoText(int error);
+
+// The system's text for its own error code (GetLastError()'s and Winsock's on Windows, errno's on
+// Linux), without a trailing line break; a code without a text still says which one it was.
+std::wstring SystemErrorText(unsigned long code);

@@ -128,3 +128,7 @@ std::string ErrnoText(int error) {
     // GNU strerror_r returns the text, which may or may not live in buffer.
     return strerror_r(error, buffer, sizeof buffer);
 }
+
+std::wstring SystemErrorText(unsigned long code) {
+    return NarrowToWide(ErrnoText(static_cast<int>(code)));
+}
