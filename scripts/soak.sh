@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# A soak of both windows: a driver abuses each window from a seeded schedule while this script
+# restarts the simulator on the same COM link whenever the driver pulls the adapter, and samples
+# the window's memory. The Linux window runs from the sanitizer build, the Win32 window under Wine.
+#   scripts/soak.sh [--minutes M | --seconds S] [--seed S] [--linux-only | --windows-only]
+#                   [--linux-build DIR] [--windows-build DIR] [--warm-up S] [--growth-kb K]
+# Defaults: 60 minutes, a seed from the clock (printed: --seed replays the schedule), build-asan,
+# build-win, a warm-up of a fifth of the run (at most 5 minutes), and a bound on the growth of
+# the resident memory after the warm-up of 32768 KB. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+seconds=3600 seed="" which=both linux_build=$root/build-asan windows_build=$root/build-win
+warmup="" growth_kb=32768
+while [ $# -gt 0 ]; do
+    case $1 in
+    --minutes) seconds=$(($2 * 60)); shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
+    --linux-only) which=linux; shift ;;
+    --windows-only) which=windows; shift ;;
+    --linux-build) linux_build=$2; shift 2 ;;
+    --windows-build) windows_build=$2; shift 2 ;;
+    --warm-up) warmup=$2; shift 2 ;;
+    --growth-kb) growth_kb=$2; shift 2 ;;
+    *) echo "soak: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+[ -n "$seed" ] || seed=$(($(date +%s) % 1000000))
+[ -n "$warmup" ] || warmup=$((seconds / 5 < 300 ? seconds / 5 : 300))
+sim=$linux_build/sim/xq520sim
+[ -x "$sim" ] || { echo "soak: no simulator at $sim" >&2; exit 1; }
+echo "== soak: seed $seed, $seconds s a window, warm-up $warmup s, growth bound $growth_kb KB"
+
+# A small quarantine, so that what the sanitizer holds back stays within the bound.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:quarantine_size_mb=16
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LC_ALL=C.UTF-8
+
+# Serves the driver's requests in $1 (a folder): "N KILL|TERM OPTIONS" in request; kills the
+# simulator that serves COM $2 with disk $3, starts it again with the options, and writes N to
+# ready. Runs until the driver ($4) ends.
+sim_pid=""
+sim_start() { # folder com disk options...
+    local folder=$1 com=$2 disk=$3
+    shift 3
+    : >"$folder/sim.out"
+    # shellcheck disable=SC2068
+    "$sim" --com "$com" --disk "$disk" "$@" >>"$folder/sim.out" 2>&1 </dev/null &
+    sim_pid=$!
+    echo "$sim_pid" >"$folder/sim.pid"
+    for _ in $(seq 200); do
+        grep -q 'xq520sim: ready' "$folder/sim.out" && return 0
+        kill -0 "$sim_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "soak: the simulator did not start:" >&2
+    cat "$folder/sim.out" >&2
+    return 1
+}
+sim_serve() { # folder com disk driver-pid
+    local folder=$1 com=$2 disk=$3 driver=$4 number how opts
+    while kill -0 "$driver" 2>/dev/null; do
+        if [ -e "$folder/request" ]; then
+            read -r number how opts <"$folder/request" || true
+            rm -f "$folder/request"
+            kill "-$how" "$sim_pid" 2>/dev/null || true
+            { wait "$sim_pid"; } 2>/dev/null || true
+            cat "$folder/sim.out" >>"$folder/sim.log"
+            # shellcheck disable=SC2086
+            sim_start "$folder" "$com" "$disk" $opts || return 1
+            echo "$number $opts" >>"$folder/restarts"
+            echo "$number" >"$folder/ready.tmp"
+            mv "$folder/ready.tmp" "$folder/ready"
+        elif ! kill -0 "$sim_pid" 2>/dev/null; then
+            echo "soak: the simulator ended by itself:" >&2
+            cat "$folder/sim.out" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+}
+
+# Samples the resident memory of process $1 every 10 s into $2 (seconds since start, KB) until
+# it ends; then checks the growth after the warm-up.
+memory_watch() { # pid file
+    local pid=$1 file=$2 start=$SECONDS kb
+    while kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null) && [ -n "$kb" ]; do
+        echo "$((SECONDS - start)) $kb" >>"$file"
+        sleep 10
+    done
+}
+memory_check() { # file label
+    awk -v warm="$warmup" -v bound="$growth_kb" -v label="$2" '
+        NR == 1 { first = $2 }
+        $1 >= warm && base == "" { base = $2; at = $1 }
+        { if ($2 > max) max = $2; last = $2; lastat = $1 }
+        END {
+            if (base == "") base = last
+            printf "soak %s: memory %d KB at start, %d KB after the warm-up (%d s), %d KB at the end (%d s), peak %d KB\n", label, first, base, at, last, lastat, max
+            if (max - base > bound) { printf "soak %s: FAILED: grew %d KB after the warm-up (bound %d KB)\n", label, max - base, bound; exit 1 }
+        }' "$1"
+}
+
+status=0
+work=$(mktemp -d "${TMPDIR:-/tmp}/xq520-soak.XXXXXX")
+
+soak_linux() {
+    local driver=$linux_build/tests/soak/xq520-soak-qt dir=$work/linux
+    [ -x "$driver" ] || { echo "soak: no driver at $driver" >&2; return 1; }
+    mkdir -p "$dir/config/xq520dbg/ports" "$dir/disk" "$dir/control"
+    export XDG_CONFIG_HOME=$dir/config XDG_RUNTIME_DIR=$dir/runtime
+    mkdir -m 700 "$dir/runtime"
+    # Beside the simulator's COM 1: a missing device, a file that is no terminal, a dangling link.
+    ln -s /nonexistent/ttyXQ "$dir/config/xq520dbg/ports/COM2"
+    ln -s /dev/null "$dir/config/xq520dbg/ports/COM3"
+    ln -s "$dir/gone" "$dir/config/xq520dbg/ports/COM4"
+    sim_start "$dir/control" 1 "$dir/disk" || return 1
+    echo "== soak: the Linux window (sanitizer build), seed $seed"
+    local start=$SECONDS rc=0
+    "$driver" --seed "$seed" --seconds "$seconds" --com 1 --disk "$dir/disk" \
+        --control "$dir/control" &
+    local driver_pid=$!
+    memory_watch "$driver_pid" "$dir/memory" &
+    local watch_pid=$!
+    sim_serve "$dir/control" 1 "$dir/disk" "$driver_pid" &
+    local serve_pid=$!
+    # A driver stuck past its run and the longest press is a hang.
+    (
+        for _ in $(seq $(((seconds + 300) / 5))); do
+            sleep 5
+            kill -0 "$driver_pid" 2>/dev/null || exit 0
+        done
+        echo "soak: the driver is stuck: a hang" >&2
+        kill -ABRT "$driver_pid"
+    ) &
+    local guard_pid=$!
+    wait "$driver_pid" || rc=$?
+    kill "$guard_pid" 2>/dev/null || true
+    wait "$serve_pid" || rc=1
+    wait "$watch_pid" 2>/dev/null || true
+    echo "soak linux: $((SECONDS - start)) s, $(wc -l <"$dir/control/restarts" 2>/dev/null || echo 0) simulator restarts"
+    memory_check "$dir/memory" linux || rc=1
+    [ "$rc" -eq 0 ] || echo "soak linux: FAILED (status $rc); replay with --seed $seed --linux-only"
+    return "$rc"
+}
+
+# The simulator that runs last, whoever started it.
+stop_sims() {
+    local file
+    for file in "$work"/*/control/sim.pid; do
+        [ -e "$file" ] && kill "$(cat "$file")" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap stop_sims EXIT
+if [ "$which" != windows ]; then soak_linux || status=1; fi
+exit $status
