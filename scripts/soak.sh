@@ -64,7 +64,8 @@ sim_serve() { # folder com disk driver-pid
     local folder=$1 com=$2 disk=$3 driver=$4 number how opts
     while kill -0 "$driver" 2>/dev/null; do
         if [ -e "$folder/request" ]; then
-            read -r number how opts <"$folder/request" || true
+            # A Windows driver ends its line with CR LF.
+            read -r number how opts < <(tr -d '\r' <"$folder/request") || true
             rm -f "$folder/request"
             kill "-$how" "$sim_pid" 2>/dev/null || true
             { wait "$sim_pid"; } 2>/dev/null || true
@@ -85,12 +86,17 @@ sim_serve() { # folder com disk driver-pid
     wait "$sim_pid" 2>/dev/null || true
 }
 
-# Samples the resident memory of process $1 every 10 s into $2 (seconds since start, KB) until
-# it ends; then checks the growth after the warm-up.
-memory_watch() { # pid file
-    local pid=$1 file=$2 start=$SECONDS kb
-    while kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null) && [ -n "$kb" ]; do
-        echo "$((SECONDS - start)) $kb" >>"$file"
+# Samples the resident memory of the window's process every 10 s into a file (seconds since
+# start, KB) while the driver runs: the driver itself ("self"), or the process a finder names.
+# memory_check then bounds the growth after the warm-up.
+memory_watch() { # driver-pid finder file
+    local driver=$1 finder=$2 file=$3 start=$SECONDS pid="" kb
+    while kill -0 "$driver" 2>/dev/null; do
+        if [ "$finder" = self ]; then pid=$driver; else [ -n "$pid" ] || pid=$($finder) || pid=""; fi
+        if [ -n "$pid" ] && kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null) &&
+            [ -n "$kb" ]; then
+            echo "$((SECONDS - start)) $kb" >>"$file"
+        fi
         sleep 10
     done
 }
@@ -107,25 +113,26 @@ memory_check() { # file label
 }
 
 status=0
-work=$(mktemp -d "${TMPDIR:-/tmp}/xq520-soak.XXXXXX")
+soak_dir=$(mktemp -d "${TMPDIR:-/tmp}/xq520-soak.XXXXXX")
 
-soak_linux() {
-    local driver=$linux_build/tests/soak/xq520-soak-qt dir=$work/linux
-    [ -x "$driver" ] || { echo "soak: no driver at $driver" >&2; return 1; }
-    mkdir -p "$dir/config/xq520dbg/ports" "$dir/disk" "$dir/control"
-    export XDG_CONFIG_HOME=$dir/config XDG_RUNTIME_DIR=$dir/runtime
-    mkdir -m 700 "$dir/runtime"
-    # Beside the simulator's COM 1: a missing device, a file that is no terminal, a dangling link.
-    ln -s /nonexistent/ttyXQ "$dir/config/xq520dbg/ports/COM2"
-    ln -s /dev/null "$dir/config/xq520dbg/ports/COM3"
-    ln -s "$dir/gone" "$dir/config/xq520dbg/ports/COM4"
-    sim_start "$dir/control" 1 "$dir/disk" || return 1
-    echo "== soak: the Linux window (sanitizer build), seed $seed"
+# The ports folder of $1: the simulator's COM 1, and beside it a missing device (COM 2), a file
+# that is no terminal (COM 3) and a dangling link (COM 4).
+ports_beside() {
+    mkdir -p "$1/xq520dbg/ports"
+    ln -sfn /nonexistent/ttyXQ "$1/xq520dbg/ports/COM2"
+    ln -sfn /dev/null "$1/xq520dbg/ports/COM3"
+    ln -sfn "$1/gone" "$1/xq520dbg/ports/COM4"
+}
+
+# Runs one window's driver (the command; the schedule's arguments are added here) with the
+# simulator served and the memory of the window's process sampled.
+soak_window() { # label dir window-pid-finder command...
+    local label=$1 dir=$2 finder=$3
+    shift 3
     local start=$SECONDS rc=0
-    "$driver" --seed "$seed" --seconds "$seconds" --com 1 --disk "$dir/disk" \
-        --control "$dir/control" &
+    "$@" --seed "$seed" --seconds "$seconds" --com 1 --disk "$disk_arg" --control "$control_arg" &
     local driver_pid=$!
-    memory_watch "$driver_pid" "$dir/memory" &
+    memory_watch "$driver_pid" "$finder" "$dir/memory" &
     local watch_pid=$!
     sim_serve "$dir/control" 1 "$dir/disk" "$driver_pid" &
     local serve_pid=$!
@@ -135,7 +142,7 @@ soak_linux() {
             sleep 5
             kill -0 "$driver_pid" 2>/dev/null || exit 0
         done
-        echo "soak: the driver is stuck: a hang" >&2
+        echo "soak $label: the driver is stuck: a hang" >&2
         kill -ABRT "$driver_pid"
     ) &
     local guard_pid=$!
@@ -143,20 +150,66 @@ soak_linux() {
     kill "$guard_pid" 2>/dev/null || true
     wait "$serve_pid" || rc=1
     wait "$watch_pid" 2>/dev/null || true
-    echo "soak linux: $((SECONDS - start)) s, $(wc -l <"$dir/control/restarts" 2>/dev/null || echo 0) simulator restarts"
-    memory_check "$dir/memory" linux || rc=1
-    [ "$rc" -eq 0 ] || echo "soak linux: FAILED (status $rc); replay with --seed $seed --linux-only"
+    echo "soak $label: $((SECONDS - start)) s, $(wc -l <"$dir/control/restarts" 2>/dev/null || echo 0) simulator restarts"
+    memory_check "$dir/memory" "$label" || rc=1
+    [ "$rc" -eq 0 ] || echo "soak $label: FAILED (status $rc); replay with --seed $seed --$label-only"
     return "$rc"
+}
+
+soak_linux() {
+    local driver=$linux_build/tests/soak/xq520-soak-qt dir=$soak_dir/linux
+    [ -x "$driver" ] || { echo "soak: no driver at $driver" >&2; return 1; }
+    mkdir -p "$dir/config" "$dir/disk" "$dir/control"
+    mkdir -m 700 "$dir/runtime"
+    # The simulator's link and the window's look-up in a ports folder of the run's own.
+    export XDG_CONFIG_HOME=$dir/config XDG_RUNTIME_DIR=$dir/runtime
+    ports_beside "$dir/config"
+    sim_start "$dir/control" 1 "$dir/disk" || return 1
+    echo "== soak: the Linux window (sanitizer build), seed $seed"
+    disk_arg=$dir/disk control_arg=$dir/control
+    soak_window linux "$dir" self "$driver"
+}
+
+# The Linux process of xq520dbg.exe in this run's prefix.
+wine_window_pid() {
+    local p
+    for p in $(pgrep -f 'xq520dbg\.exe' 2>/dev/null); do
+        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" &&
+            { echo "$p"; return 0; }
+    done
+    return 1
+}
+
+soak_windows() {
+    local driver=$windows_build/tests/windows/xq520-soak-win.exe exe=$windows_build/win32/xq520dbg.exe
+    [ -f "$driver" ] && [ -f "$exe" ] || { echo "soak: no $driver or $exe" >&2; return 1; }
+    if [ -z "${XQ520_WINE_DISPLAY:-}" ]; then
+        source scripts/wine-env.sh
+        source scripts/wine-display.sh
+        trap 'rc=$?; stop_sims; (exit $rc); wine_env_stop' EXIT
+    fi
+    local dir=$soak_dir/windows
+    mkdir -p "$dir/disk" "$dir/control" "$dir/locale"
+    ports_beside "$XDG_CONFIG_HOME"
+    # A user of a Chinese Windows: code page 936, as wine-test.sh --locale gives it.
+    localedef -i zh_CN -f UTF-8 "$dir/locale/zh_CN.UTF-8" >/dev/null 2>&1 ||
+        { echo "soak: cannot build the locale zh_CN.UTF-8" >&2; return 1; }
+    sim_start "$dir/control" 1 "$dir/disk" || return 1
+    echo "== soak: the Win32 window under Wine, seed $seed"
+    disk_arg=Z:$dir/disk control_arg=Z:$dir/control
+    soak_window windows "$dir" wine_window_pid env XQ520_DBG_EXE="Z:$exe" LOCPATH="$dir/locale" \
+        LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 DISPLAY="$XQ520_WINE_DISPLAY" wine "$driver"
 }
 
 # The simulator that runs last, whoever started it.
 stop_sims() {
     local file
-    for file in "$work"/*/control/sim.pid; do
+    for file in "$soak_dir"/*/control/sim.pid; do
         [ -e "$file" ] && kill "$(cat "$file")" 2>/dev/null || true
     done
-    rm -rf "$work"
+    rm -rf "$soak_dir"
 }
 trap stop_sims EXIT
-if [ "$which" != windows ]; then soak_linux || status=1; fi
+if [ "$which" != windows ]; then (soak_linux) || status=1; fi
+if [ "$which" != linux ]; then soak_windows || status=1; fi
 exit $status

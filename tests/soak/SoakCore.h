@@ -4,9 +4,14 @@
 // scripts/soak.sh, which restarts the simulator (the adapter pulled and plugged back).
 #pragma once
 
+#include "ControlIds.h"
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -206,7 +211,7 @@ inline bool FileHolds(const std::string& path, uint32_t offset, const std::strin
 inline bool RestartSimulator(const std::string& folder, int number, bool pulled,
                              const std::string& faults) {
     {
-        std::ofstream out(folder + "/request.tmp", std::ios::trunc);
+        std::ofstream out(folder + "/request.tmp", std::ios::trunc | std::ios::binary);
         out << number << ' ' << (pulled ? "KILL" : "TERM") << ' ' << faults << '\n';
     }
     std::rename((folder + "/request.tmp").c_str(), (folder + "/request").c_str());
@@ -219,6 +224,282 @@ inline bool RestartSimulator(const std::string& folder, int number, bool pulled,
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+// What a driver needs of a window: presses, typing, and what it shows.
+class Window {
+public:
+    virtual ~Window() = default;
+    // A click; returns whether the press opened no box. Closes every box it opens.
+    virtual bool Press(int id) = 0;
+    // Typed over the field's text, or pasted: either way its limit applies.
+    virtual void Type(int id, const std::wstring& text, bool paste) = 0;
+    virtual std::wstring Text(int id) = 0;
+    virtual bool PortOpen() = 0;
+    virtual void Select(int com) = 0;
+    // The write field's text as the program sends it: line breaks as CR LF, the locale's bytes.
+    virtual std::string SentBytes(const std::wstring& fieldText) = 0;
+    // A name as the disk folder's file name.
+    virtual std::string DiskName(const std::wstring& name) = 0;
+};
+
+// The time a press began, for a watchdog thread; 0 between presses.
+inline std::atomic<long long>& PressStartedMs() {
+    static std::atomic<long long> started{0};
+    return started;
+}
+inline long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Options {
+    uint32_t seed = 1;
+    long seconds = 60;
+    int com = 1;
+    std::string disk;    // the simulator's disk folder, as this program opens it
+    std::string control; // scripts/soak.sh's request folder
+};
+
+// Reads "--seed S --seconds N --com C --disk DIR --control DIR".
+inline bool ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string arg = argv[i];
+        const char* value = argv[i + 1];
+        if (arg == "--seed")
+            o.seed = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+        else if (arg == "--seconds")
+            o.seconds = std::strtol(value, nullptr, 10);
+        else if (arg == "--com")
+            o.com = std::atoi(value);
+        else if (arg == "--disk")
+            o.disk = value;
+        else if (arg == "--control")
+            o.control = value;
+        else
+            return false;
+    }
+    return argc % 2 == 1 && !o.disk.empty() && !o.control.empty() && o.com >= 1 && o.com <= 28;
+}
+
+// The schedule: a seeded run of a user's actions and the simulator's faults, with the checks.
+class Driver {
+public:
+    Driver(const Options& options, Window& window, const char* name)
+        : m_options(options), m_window(window), m_name(name), m_dice(options.seed) {}
+
+    int Run() {
+        m_window.Select(m_options.com);
+        Press(DlgId::kPortButton);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(m_options.seconds);
+        while (std::chrono::steady_clock::now() < end && m_failures == 0) {
+            Step();
+            ++m_steps;
+            if (m_steps % 25 == 0)
+                CheckLog();
+        }
+        CheckLog();
+        std::printf("%s: seed %u, %ld s, %d steps, %d presses, %d restarts (%d pulled), "
+                    "%d of %d writes verified on the disk, %d boxes, longest press %lld ms, "
+                    "%d failures\n",
+                    m_name, m_options.seed, m_options.seconds, m_steps, m_presses, m_restarts,
+                    m_pulls, m_verified, m_writeTries, m_boxes, m_longestMs, m_failures);
+        std::fflush(stdout);
+        return m_failures == 0 ? 0 : 1;
+    }
+
+private:
+    void Fail(const std::string& what) {
+        std::printf("%s: FAILED at step %d (seed %u): %s\n", m_name, m_steps, m_options.seed,
+                    what.c_str());
+        std::fflush(stdout);
+        ++m_failures;
+    }
+
+    bool Press(int id) {
+        const long long start = NowMs();
+        PressStartedMs() = start;
+        const bool quiet = m_window.Press(id);
+        PressStartedMs() = 0;
+        m_longestMs = std::max(m_longestMs, NowMs() - start);
+        ++m_presses;
+        m_boxes += quiet ? 0 : 1;
+        return quiet;
+    }
+
+    void Type(int id, const std::wstring& text) { m_window.Type(id, text, m_dice.Chance(50)); }
+
+    // The field's limit reached, passed by one, or far passed.
+    std::wstring AtLimit(int limit) {
+        static const int kOver[] = {0, 1, 3 * 1024};
+        return std::wstring(static_cast<std::size_t>(limit + m_dice.Pick(kOver)),
+                            m_dice.Chance(50) ? L'字' : L'x');
+    }
+
+    std::wstring WriteText() {
+        return m_dice.Chance(20) ? AtLimit(1024) : RandomText(m_dice, 1100);
+    }
+
+    void FillField(int button) {
+        using namespace DlgId;
+        switch (button) {
+        case kTestButton:
+            Type(kTestValue, RandomNumber(m_dice, 256));
+            break;
+        case kModeButton:
+            Type(kModeValue, RandomNumber(m_dice, 32));
+            break;
+        case kCreateButton:
+            Type(kCreateName, RandomName(m_dice, false));
+            break;
+        case kOpenButton:
+            Type(kOpenName, RandomName(m_dice, false));
+            break;
+        case kOffsetButton:
+            Type(kOffsetValue, RandomNumber(m_dice, 5000));
+            break;
+        case kReadButton:
+            Type(kReadCount, RandomNumber(m_dice, 1100));
+            break;
+        case kWriteButton:
+            Type(kWriteData, WriteText());
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Step() {
+        const int roll = m_dice.Below(100);
+        if (roll < 45) {
+            const int button = m_dice.Pick(DlgId::kCommandButtons);
+            if (m_dice.Chance(70))
+                FillField(button);
+            Press(button);
+        } else if (roll < 57) {
+            WriteAndVerify();
+        } else if (roll < 65) {
+            SwitchPort();
+        } else if (roll < 72) {
+            Reopen();
+        } else if (roll < 76) {
+            CheckLog();
+            Press(DlgId::kClearButton);
+        } else if (roll < 83) {
+            Replug();
+        } else {
+            FillField(m_dice.Pick(DlgId::kCommandButtons));
+        }
+    }
+
+    bool LastLineSays(const std::wstring& what) {
+        return LastLogLine(m_window.Text(DlgId::kLog)).find(what) != std::wstring::npos;
+    }
+
+    // Create, seek, write and close; when the chip acknowledged the write, the disk holds it.
+    void WriteAndVerify() {
+        using namespace DlgId;
+        if (!m_window.PortOpen())
+            return;
+        ++m_writeTries;
+        const std::wstring name = RandomName(m_dice, true);
+        const uint32_t offset = static_cast<uint32_t>(m_dice.Below(3000));
+        Type(kCreateName, name);
+        Type(kOffsetValue, std::to_wstring(offset));
+        Type(kWriteData, WriteText());
+        const bool ready = Press(kCreateButton) && LastLineSays(L"返回值：0x14") &&
+                           Press(kOffsetButton) && LastLineSays(L"返回值：0x14");
+        if (!ready || !Press(kWriteButton))
+            return;
+        const std::string bytes = m_window.SentBytes(m_window.Text(kWriteData));
+        if (LastLineSays(L"写文件长度：" + std::to_wstring(bytes.size()) + L" 返回值：0x14")) {
+            const std::string file = m_window.DiskName(name);
+            if (!FileHolds(m_options.disk + "/" + file, offset, bytes))
+                Fail("the disk's " + file + " lacks the " + std::to_string(bytes.size()) +
+                     " bytes acknowledged at offset " + std::to_string(offset));
+            else
+                ++m_verified;
+        }
+        Press(kCloseFileButton);
+    }
+
+    // Another COM number (a missing device, a file that is not a terminal, a dangling link),
+    // then back.
+    void SwitchPort() {
+        if (m_window.PortOpen())
+            Press(DlgId::kPortButton);
+        m_window.Select(m_options.com + 1 + m_dice.Below(3));
+        Press(DlgId::kPortButton);
+        if (m_window.PortOpen())
+            Press(DlgId::kPortButton);
+        m_window.Select(m_options.com);
+        Press(DlgId::kPortButton);
+    }
+
+    void Reopen() {
+        if (m_window.PortOpen())
+            Press(DlgId::kPortButton);
+        Press(DlgId::kPortButton);
+    }
+
+    // The adapter pulled (or the simulator ended) and plugged back with other faults: closing
+    // and opening the port works, and a healthy chip answers.
+    void Replug() {
+        const bool pulled = m_dice.Chance(50);
+        const std::string faults = RandomFaults(m_dice);
+        ++m_restarts;
+        m_pulls += pulled ? 1 : 0;
+        if (!RestartSimulator(m_options.control, m_restarts, pulled, faults))
+            return Fail("the simulator did not come back");
+        if (m_dice.Chance(30)) // a press on the dead line first
+            Press(m_dice.Pick(DlgId::kCommandButtons));
+        if (m_window.PortOpen()) {
+            Press(DlgId::kPortButton);
+            if (m_window.PortOpen())
+                return Fail("the port did not close after a replug");
+        }
+        m_window.Select(m_options.com);
+        Press(DlgId::kPortButton);
+        if (!m_window.PortOpen())
+            return Fail("the port did not open again after a replug (" + faults + ")");
+        if (Healthy(faults) && !(Press(DlgId::kVersionButton) && LastLineSays(L"0x43")))
+            Fail("a healthy chip did not answer after a replug (" + faults + ")");
+    }
+
+    void CheckLog() {
+        const std::wstring wrong = Soak::CheckLog(m_window.Text(DlgId::kLog));
+        if (!wrong.empty()) {
+            std::string narrow;
+            for (wchar_t c : wrong) // enough to find the line
+                narrow += c < 0x80 ? static_cast<char>(c) : '?';
+            Fail("the log: " + narrow);
+        }
+    }
+
+    Options m_options;
+    Window& m_window;
+    const char* m_name;
+    Dice m_dice;
+    int m_steps = 0, m_presses = 0, m_restarts = 0, m_pulls = 0, m_verified = 0, m_writeTries = 0,
+        m_boxes = 0, m_failures = 0;
+    long long m_longestMs = 0;
+};
+
+// Ends the run when a press outlasts its bound: the window is stuck in it.
+inline void StartWatchdog(const char* name, uint32_t seed) {
+    std::thread([name, seed] {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const long long started = PressStartedMs();
+            if (started != 0 && NowMs() - started > kPressBoundMs) {
+                std::printf("%s: FAILED (seed %u): a press has not returned in %d ms\n", name, seed,
+                            kPressBoundMs);
+                std::fflush(stdout);
+                std::_Exit(3);
+            }
+        }
+    }).detach();
 }
 
 } // namespace Soak
