@@ -132,6 +132,7 @@ soak_window() { # label dir window-pid-finder command...
     local start=$SECONDS rc=0
     "$@" --seed "$seed" --seconds "$seconds" --com 1 --disk "$disk_arg" --control "$control_arg" &
     local driver_pid=$!
+    echo "$driver_pid" >"$dir/control/driver.pid"
     memory_watch "$driver_pid" "$finder" "$dir/memory" &
     local watch_pid=$!
     sim_serve "$dir/control" 1 "$dir/disk" "$driver_pid" &
@@ -186,7 +187,7 @@ soak_windows() {
     if [ -z "${XQ520_WINE_DISPLAY:-}" ]; then
         source scripts/wine-env.sh
         source scripts/wine-display.sh
-        trap 'rc=$?; stop_sims; (exit $rc); wine_env_stop' EXIT
+        trap 'rc=$?; set +e; stop_sims; (exit $rc); wine_env_stop' EXIT
     fi
     local dir=$soak_dir/windows
     mkdir -p "$dir/disk" "$dir/control" "$dir/locale"
@@ -201,15 +202,16 @@ soak_windows() {
         LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 DISPLAY="$XQ520_WINE_DISPLAY" wine "$driver"
 }
 
-# The simulator that runs last, whoever started it.
+# The driver and the simulator that runs last, whoever started it.
 stop_sims() {
     local file
-    for file in "$soak_dir"/*/control/sim.pid; do
+    for file in "$soak_dir"/*/control/driver.pid "$soak_dir"/*/control/sim.pid; do
         [ -e "$file" ] && kill "$(cat "$file")" 2>/dev/null || true
     done
     rm -rf "$soak_dir"
 }
 trap stop_sims EXIT
+trap 'exit 143' INT TERM
 if [ "$which" != windows ]; then (soak_linux) || status=1; fi
 if [ "$which" != linux ]; then soak_windows || status=1; fi
 exit $status

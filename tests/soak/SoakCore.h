@@ -199,10 +199,16 @@ inline std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The file holds data at offset, as the chip acknowledged it.
-inline bool FileHolds(const std::string& path, uint32_t offset, const std::string& data) {
+// Empty when the file holds data at offset, as the chip acknowledged it; else what it holds.
+inline std::string FileLacks(const std::string& path, uint32_t offset, const std::string& data) {
     const std::string file = ReadFile(path);
-    return file.size() >= offset + data.size() && file.compare(offset, data.size(), data) == 0;
+    std::size_t same = 0;
+    while (same < data.size() && offset + same < file.size() && file[offset + same] == data[same])
+        ++same;
+    if (same == data.size())
+        return std::string();
+    return "the file has " + std::to_string(file.size()) + " bytes, the first " +
+           std::to_string(same) + " of the data in place";
 }
 
 // Asks scripts/soak.sh to kill the simulator (SIGKILL when pulled, else SIGTERM) and start it
@@ -293,7 +299,9 @@ public:
         m_window.Select(m_options.com);
         Press(DlgId::kPortButton);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(m_options.seconds);
-        while (std::chrono::steady_clock::now() < end && m_failures == 0) {
+        // A failure is reported and the run goes on: an hour shows how often it comes. Only a
+        // crash or a hang ends it early.
+        while (std::chrono::steady_clock::now() < end) {
             Step();
             ++m_steps;
             if (m_steps % 25 == 0)
@@ -311,8 +319,8 @@ public:
 
 private:
     void Fail(const std::string& what) {
-        std::printf("%s: FAILED at step %d (seed %u): %s\n", m_name, m_steps, m_options.seed,
-                    what.c_str());
+        std::printf("%s: FAILED at step %d (seed %u, simulator options '%s'): %s\n", m_name,
+                    m_steps, m_options.seed, m_faults.c_str(), what.c_str());
         std::fflush(stdout);
         ++m_failures;
     }
@@ -415,9 +423,10 @@ private:
         const std::string bytes = m_window.SentBytes(m_window.Text(kWriteData));
         if (LastLineSays(L"写文件长度：" + std::to_wstring(bytes.size()) + L" 返回值：0x14")) {
             const std::string file = m_window.DiskName(name);
-            if (!FileHolds(m_options.disk + "/" + file, offset, bytes))
+            const std::string lacks = FileLacks(m_options.disk + "/" + file, offset, bytes);
+            if (!lacks.empty())
                 Fail("the disk's " + file + " lacks the " + std::to_string(bytes.size()) +
-                     " bytes acknowledged at offset " + std::to_string(offset));
+                     " bytes acknowledged at offset " + std::to_string(offset) + ": " + lacks);
             else
                 ++m_verified;
         }
@@ -434,13 +443,20 @@ private:
         if (m_window.PortOpen())
             Press(DlgId::kPortButton);
         m_window.Select(m_options.com);
-        Press(DlgId::kPortButton);
+        OpenAgain("after another port");
     }
 
     void Reopen() {
         if (m_window.PortOpen())
             Press(DlgId::kPortButton);
+        OpenAgain("after closing it");
+    }
+
+    // The simulator's port is always there to open: the script restarts it at once.
+    void OpenAgain(const char* when) {
         Press(DlgId::kPortButton);
+        if (!m_window.PortOpen())
+            Fail(std::string("the port did not open again ") + when);
     }
 
     // The adapter pulled (or the simulator ended) and plugged back with other faults: closing
@@ -448,6 +464,7 @@ private:
     void Replug() {
         const bool pulled = m_dice.Chance(50);
         const std::string faults = RandomFaults(m_dice);
+        m_faults = faults;
         ++m_restarts;
         m_pulls += pulled ? 1 : 0;
         if (!RestartSimulator(m_options.control, m_restarts, pulled, faults))
@@ -481,6 +498,7 @@ private:
     Window& m_window;
     const char* m_name;
     Dice m_dice;
+    std::string m_faults; // the running simulator's
     int m_steps = 0, m_presses = 0, m_restarts = 0, m_pulls = 0, m_verified = 0, m_writeTries = 0,
         m_boxes = 0, m_failures = 0;
     long long m_longestMs = 0;
