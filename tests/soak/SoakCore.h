@@ -122,6 +122,7 @@ inline std::wstring CheckLog(const std::wstring& text) {
         std::size_t i = 0;
         while (i < l.size() && ((l[i] >= L'0' && l[i] <= L'9') || (l[i] >= L'A' && l[i] <= L'F')))
             ++i;
+        const std::size_t digits = i;
         if (i < 4 || i > 8 || i >= l.size() || l[i] != L' ')
             return -1;
         ++i;
@@ -135,10 +136,12 @@ inline std::wstring CheckLog(const std::wstring& text) {
         }
         if (cells == 0)
             return -1;
-        while (i < l.size() && l[i] == L' ' && l.size() - i > static_cast<std::size_t>(cells) + 1)
-            ++i;
-        const std::size_t chars = l.size() - i;
-        return chars == static_cast<std::size_t>(cells + (cells > 4 ? 1 : 0)) ? cells : -1;
+        // The characters start after a hex part of fixed width: the offset's digits and 27.
+        const std::size_t text = digits + 27;
+        if (i > text || l.size() < text || l.find_first_not_of(L' ', i) < text)
+            return -1;
+        const std::size_t chars = l.size() - text;
+        return chars == static_cast<std::size_t>(cells + (cells >= 4 ? 1 : 0)) ? cells : -1;
     };
     long expectDump = -1; // bytes the last read line announced, until its dump has been seen
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -182,15 +185,50 @@ inline std::wstring CheckLog(const std::wstring& text) {
     return std::wstring();
 }
 
-// The log's last stamped line, without its stamp.
+// The log's last stamped line (a dump may follow it), without its stamp.
 inline std::wstring LastLogLine(const std::wstring& text) {
     std::size_t end = text.size();
-    while (end > 0 && (text[end - 1] == L'\n' || text[end - 1] == L'\r'))
-        --end;
-    const std::size_t start = text.rfind(L'\n', end == 0 ? 0 : end - 1);
-    const std::wstring line = text.substr(start == std::wstring::npos ? 0 : start + 1,
-                                          end - (start == std::wstring::npos ? 0 : start + 1));
-    return line.size() > 9 && line[8] == L'\t' ? line.substr(9) : std::wstring();
+    while (end > 0) {
+        const std::size_t start = end == 1 ? std::wstring::npos : text.rfind(L'\n', end - 2);
+        const std::size_t from = start == std::wstring::npos ? 0 : start + 1;
+        std::wstring line = text.substr(from, end - from);
+        while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r'))
+            line.pop_back();
+        if (line.size() > 9 && line[2] == L':' && line[5] == L':' && line[8] == L'\t')
+            return line.substr(9);
+        end = from;
+    }
+    return std::wstring();
+}
+
+// The bytes of the log's last hex dump, read back from its rows' hex cells.
+inline std::string LastDump(const std::wstring& text) {
+    static const std::wstring kRule(45, L'-');
+    const std::size_t close = text.rfind(kRule);
+    const std::size_t open = close == std::wstring::npos || close == 0
+                                 ? std::wstring::npos
+                                 : text.rfind(kRule, close - 1);
+    std::string bytes;
+    if (open == std::wstring::npos)
+        return bytes;
+    std::size_t at = text.find(L'\n', open);
+    while (at != std::wstring::npos && at + 1 < close) {
+        const std::size_t end = text.find(L'\n', at + 1);
+        const std::wstring row = text.substr(at + 1, end - at - 1);
+        std::size_t i = row.find(L' ');
+        // Cells of two hex digits and a space, four and four, until the fill before the text.
+        for (int cell = 0; cell < 8 && i != std::wstring::npos && i + 3 <= row.size(); ++cell) {
+            ++i;
+            if (cell == 4 && row[i] == L' ')
+                ++i;
+            if (i + 2 > row.size() || row[i] == L' ')
+                break;
+            bytes += static_cast<char>(std::stoi(row.substr(i, 2), nullptr, 16));
+            i += 2;
+        }
+        at = end;
+    }
+    return bytes;
 }
 
 // The bytes of a file on the disk, or nothing.
@@ -308,11 +346,12 @@ public:
                 CheckLog();
         }
         CheckLog();
-        std::printf("%s: seed %u, %ld s, %d steps, %d presses, %d restarts (%d pulled), "
-                    "%d of %d writes verified on the disk, %d boxes, longest press %lld ms, "
-                    "%d failures\n",
-                    m_name, m_options.seed, m_options.seconds, m_steps, m_presses, m_restarts,
-                    m_pulls, m_verified, m_writeTries, m_boxes, m_longestMs, m_failures);
+        std::printf(
+            "%s: seed %u, %ld s, %d steps, %d presses, %d restarts (%d pulled), "
+            "%d of %d writes verified on the disk (%d read back), %d boxes, longest press %lld ms, "
+            "%d failures\n",
+            m_name, m_options.seed, m_options.seconds, m_steps, m_presses, m_restarts, m_pulls,
+            m_verified, m_writeTries, m_readBack, m_boxes, m_longestMs, m_failures);
         std::fflush(stdout);
         return m_failures == 0 ? 0 : 1;
     }
@@ -429,8 +468,30 @@ private:
                      " bytes acknowledged at offset " + std::to_string(offset) + ": " + lacks);
             else
                 ++m_verified;
+            ReadBack(offset, bytes.size(), file);
         }
         Press(kCloseFileButton);
+    }
+
+    // Back to the offset, a read of part of it: the dump shows what the disk holds.
+    void ReadBack(uint32_t offset, std::size_t size, const std::string& file) {
+        using namespace DlgId;
+        const std::size_t count = 1 + static_cast<std::size_t>(m_dice.Below(1024));
+        Type(kOffsetValue, std::to_wstring(offset));
+        Type(kReadCount, std::to_wstring(count));
+        if (!(Press(kOffsetButton) && LastLineSays(L"返回值：0x14") && Press(kReadButton)))
+            return;
+        const std::wstring log = m_window.Text(kLog);
+        const std::size_t got = std::min(count, size);
+        if (LastLogLine(log).find(L"实际读长度：" + std::to_wstring(got) + L" ") ==
+            std::wstring::npos)
+            return; // ended short: the chip's status says why
+        const std::string disk = ReadFile(m_options.disk + "/" + file);
+        if (LastDump(log) != disk.substr(offset, got))
+            Fail("the dump of " + std::to_string(got) + " bytes read back from " + file +
+                 " at offset " + std::to_string(offset) + " is not what the disk holds");
+        else
+            ++m_readBack;
     }
 
     // Another COM number (a missing device, a file that is not a terminal, a dangling link),
@@ -500,7 +561,7 @@ private:
     Dice m_dice;
     std::string m_faults; // the running simulator's
     int m_steps = 0, m_presses = 0, m_restarts = 0, m_pulls = 0, m_verified = 0, m_writeTries = 0,
-        m_boxes = 0, m_failures = 0;
+        m_readBack = 0, m_boxes = 0, m_failures = 0;
     long long m_longestMs = 0;
 };
 
