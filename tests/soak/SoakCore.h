@@ -223,7 +223,11 @@ inline std::string LastDump(const std::wstring& text) {
                 ++i;
             if (i + 2 > row.size() || row[i] == L' ')
                 break;
-            bytes += static_cast<char>(std::stoi(row.substr(i, 2), nullptr, 16));
+            // A malformed row ends the dump; CheckLog says what is wrong with it.
+            const std::wstring hex = row.substr(i, 2);
+            if (hex.find_first_not_of(L"0123456789abcdef") != std::wstring::npos)
+                return bytes;
+            bytes += static_cast<char>(std::wcstol(hex.c_str(), nullptr, 16));
             i += 2;
         }
         at = end;
