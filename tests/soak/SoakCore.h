@@ -21,8 +21,9 @@
 
 namespace Soak {
 
-// The longest a press may take: a 1024-byte transfer is five chunks of at most three reads, each
-// under the chip's time-outs (2000 ms + 20 ms a byte); the margin is for a loaded machine.
+// The longest a press may take. A press ends at its first time-out (2000 ms + 20 ms a byte a
+// read); half of a 1024-byte transfer's fifteen reads all waiting theirs, and 15 s for a loaded
+// machine, is loose on purpose: it is there to catch a hang.
 constexpr int kPressBoundMs = 5 * 3 * (2000 + 20 * 255) / 2 + 15000;
 
 // One schedule for one seed: both windows draw from the same engine, whose sequence the C++
