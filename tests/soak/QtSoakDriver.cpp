@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// xq520-soak-qt: the soak's schedule (SoakCore.h) on the Linux window, offscreen, in this process:
+// controls found by identifier, boxes closed from inside their own event loop.
+//   xq520-soak-qt --seed S --seconds N --com C --disk DIR --control DIR
+#include "ControlIds.h"
+#include "MyEdit.h"
+#include "SerialPort.h"
+#include "SoakCore.h"
+#include "xq520Dlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+
+class QtWindow : public Soak::Window {
+public:
+    explicit QtWindow(Cxq520Dlg& dialog) : m_dialog(dialog) {
+        QObject::connect(&m_boxTimer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                ++m_boxes;
+                box->done(QMessageBox::Ok);
+            } else if (w != nullptr) {
+                w->close();
+            }
+        });
+        m_boxTimer.start(10);
+    }
+
+    bool Press(int id) override {
+        auto* button = qobject_cast<QAbstractButton*>(m_dialog.GetDlgItem(id));
+        if (!button->isEnabled())
+            return true;
+        const int boxes = m_boxes;
+        button->click();
+        QApplication::processEvents();
+        return m_boxes == boxes;
+    }
+
+    void Type(int id, const std::wstring& text, bool paste) override {
+        const QString q = QString::fromStdWString(text);
+        QApplication::clipboard()->setText(q);
+        if (auto* line = qobject_cast<QLineEdit*>(m_dialog.GetDlgItem(id))) {
+            line->selectAll();
+            paste ? line->paste() : line->insert(q);
+        } else if (auto* multi = qobject_cast<QPlainTextEdit*>(m_dialog.GetDlgItem(id))) {
+            multi->selectAll();
+            paste ? multi->paste() : multi->insertPlainText(q);
+        }
+        QApplication::processEvents();
+    }
+
+    std::wstring Text(int id) override {
+        QWidget* w = m_dialog.GetDlgItem(id);
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            return line->text().toStdWString();
+        if (auto* multi = qobject_cast<QPlainTextEdit*>(w))
+            return multi->toPlainText().toStdWString();
+        return std::wstring();
+    }
+
+    bool PortOpen() override { return m_dialog.Port().IsOpen(); }
+
+    void Select(int com) override {
+        qobject_cast<QComboBox*>(m_dialog.GetDlgItem(DlgId::kPortList))->setCurrentIndex(com - 1);
+    }
+
+    // The soak runs in C.UTF-8.
+    std::string SentBytes(const std::wstring& fieldText) override {
+        QString sent = QString::fromStdWString(fieldText);
+        sent.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        return sent.toStdString();
+    }
+
+    std::string DiskName(const std::wstring& name) override {
+        std::string file = QString::fromStdWString(name).toStdString();
+        if (!file.empty() && (file[0] == '/' || file[0] == '\\'))
+            file.erase(0, 1);
+        return file;
+    }
+
+private:
+    Cxq520Dlg& m_dialog;
+    QTimer m_boxTimer;
+    int m_boxes = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's note on every box says nothing about the window.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (!text.contains(QStringLiteral("propagateSizeHints")))
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
+    QApplication app(argc, argv);
+    Soak::Options options;
+    if (!Soak::ParseOptions(argc, argv, options)) {
+        std::fputs("usage: xq520-soak-qt --seed S --seconds N --com C --disk DIR --control DIR\n",
+                   stderr);
+        return 2;
+    }
+    Soak::StartWatchdog("soak-qt", options.seed);
+    Cxq520Dlg dialog;
+    dialog.show();
+    QApplication::processEvents();
+    QtWindow window(dialog);
+    return Soak::Driver(options, window, "soak-qt").Run();
+}
