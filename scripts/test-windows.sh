@@ -21,8 +21,10 @@ for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump localedef wr
 done
 
 echo "== Windows: cross-build (mingw-w64)"
+# Line tables only for debug information, as in the test command's Linux builds.
 cmake -S . -B build-win -G Ninja -DXQ520_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-    -DXQ520_SIM="$sim" -DXQ520_TOUR="$tour" >/dev/null
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DXQ520_SIM="$sim" -DXQ520_TOUR="$tour" \
+    >/dev/null
 cmake --build build-win -j "$(nproc)"
 source scripts/wine-env.sh
 source scripts/wine-display.sh
