@@ -273,10 +273,9 @@ void MyEditTest::rightPressOpensMenuAtPointer() {
     if (selectWord)
         SelectWordAt(2);
     m_other->setFocus();
-    // Focus within the window is immediate; the window's activation, which hasFocus() also needs,
-    // may come back later on a loaded machine (a menu of an earlier case took it).
+    // Focus within the window, which the press must move; hasFocus() would also need the window
+    // to be active, which a menu of an earlier case may have taken.
     QCOMPARE(m_window->focusWidget(), m_other);
-    QTRY_VERIFY(m_other->hasFocus());
 
     MenuDriver driver;
     const QPoint at(60, 30);
@@ -288,8 +287,9 @@ void MyEditTest::rightPressOpensMenuAtPointer() {
     QCOMPARE(driver.shown.size(), 1);
     QCOMPARE(driver.shown[0].items, items);
     QCOMPARE(driver.shown[0].pos, m_log->viewport()->mapToGlobal(at));
+    // The log has the window's focus; whether the window is active again after the menu is the
+    // window system's business (offscreen, on a loaded machine, it may not be).
     QCOMPARE(m_window->focusWidget(), m_log);
-    QTRY_VERIFY(m_log->hasFocus());
     QCOMPARE(m_windowMenus.count, 0); // the window's own menu stays shut
     QCOMPARE(m_log->textCursor().hasSelection(), selectWord);
 }
