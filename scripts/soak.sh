@@ -6,8 +6,8 @@
 #   scripts/soak.sh [--minutes M | --seconds S] [--seed S] [--linux-only | --windows-only]
 #                   [--linux-build DIR] [--windows-build DIR] [--warm-up S] [--growth-kb K]
 # Defaults: 60 minutes, a seed from the clock (printed: --seed replays the schedule), build-asan,
-# build-win, a warm-up of a fifth of the run (at most 5 minutes), and a bound on the growth of
-# the resident memory after the warm-up of 32768 KB. Exits non-zero on any failure.
+# build-win, a warm-up of 5 minutes (half the run for runs under 10 minutes), and a bound on the
+# growth of the resident memory after the warm-up of 32768 KB. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -29,7 +29,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ -n "$seed" ] || seed=$(($(date +%s) % 1000000))
-[ -n "$warmup" ] || warmup=$((seconds / 5 < 300 ? seconds / 5 : 300))
+# The sanitizer's quarantine and Qt's caches fill in the first minute: a short run waits half of it.
+[ -n "$warmup" ] || warmup=$((seconds < 600 ? seconds / 2 : 300))
 sim=$linux_build/sim/xq520sim
 [ -x "$sim" ] || { echo "soak: no simulator at $sim" >&2; exit 1; }
 echo "== soak: seed $seed, $seconds s a window, warm-up $warmup s, growth bound $growth_kb KB"
