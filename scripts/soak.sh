@@ -6,8 +6,8 @@
 #   scripts/soak.sh [--minutes M | --seconds S] [--seed S] [--linux-only | --windows-only]
 #                   [--linux-build DIR] [--windows-build DIR] [--warm-up S] [--growth-kb K]
 # Defaults: 60 minutes, a seed from the clock (printed: --seed replays the schedule), build-asan,
-# build-win, a warm-up of a fifth of the run (at most 5 minutes), and a bound on the growth of
-# the resident memory after the warm-up of 32768 KB. Exits non-zero on any failure.
+# build-win, a warm-up of 5 minutes (half the run for runs under 10 minutes), and a bound on the
+# growth of the resident memory after the warm-up of 32768 KB. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -29,7 +29,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ -n "$seed" ] || seed=$(($(date +%s) % 1000000))
-[ -n "$warmup" ] || warmup=$((seconds / 5 < 300 ? seconds / 5 : 300))
+# The sanitizer's quarantine and Qt's caches fill in the first minute: a short run waits half of it.
+[ -n "$warmup" ] || warmup=$((seconds < 600 ? seconds / 2 : 300))
 sim=$linux_build/sim/xq520sim
 [ -x "$sim" ] || { echo "soak: no simulator at $sim" >&2; exit 1; }
 echo "== soak: seed $seed, $seconds s a window, warm-up $warmup s, growth bound $growth_kb KB"
@@ -50,6 +51,7 @@ sim_start() { # folder com disk options...
     # shellcheck disable=SC2068
     "$sim" --com "$com" --disk "$disk" "$@" >>"$folder/sim.out" 2>&1 </dev/null &
     sim_pid=$!
+    disown "$sim_pid" # its death by the driver's request is no job report
     echo "$sim_pid" >"$folder/sim.pid"
     for _ in $(seq 200); do
         grep -q 'xq520sim: ready' "$folder/sim.out" && return 0
@@ -60,6 +62,11 @@ sim_start() { # folder com disk options...
     cat "$folder/sim.out" >&2
     return 1
 }
+# Running, and not a zombie that no one has waited for yet.
+alive() {
+    local state
+    state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) && [ "$state" != Z ]
+}
 sim_serve() { # folder com disk driver-pid
     local folder=$1 com=$2 disk=$3 driver=$4 number how opts
     while kill -0 "$driver" 2>/dev/null; do
@@ -68,14 +75,14 @@ sim_serve() { # folder com disk driver-pid
             read -r number how opts < <(tr -d '\r' <"$folder/request") || true
             rm -f "$folder/request"
             kill "-$how" "$sim_pid" 2>/dev/null || true
-            { wait "$sim_pid"; } 2>/dev/null || true
+            while alive "$sim_pid"; do sleep 0.02; done
             cat "$folder/sim.out" >>"$folder/sim.log"
             # shellcheck disable=SC2086
             sim_start "$folder" "$com" "$disk" $opts || return 1
             echo "$number $opts" >>"$folder/restarts"
             echo "$number" >"$folder/ready.tmp"
             mv "$folder/ready.tmp" "$folder/ready"
-        elif ! kill -0 "$sim_pid" 2>/dev/null; then
+        elif ! alive "$sim_pid"; then
             echo "soak: the simulator ended by itself:" >&2
             cat "$folder/sim.out" >&2
             return 1
@@ -83,7 +90,7 @@ sim_serve() { # folder com disk driver-pid
         sleep 0.05
     done
     kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
+    while alive "$sim_pid"; do sleep 0.02; done
 }
 
 # Samples the resident memory of the window's process every 10 s into a file (seconds since
@@ -153,6 +160,12 @@ soak_window() { # label dir window-pid-finder command...
     wait "$watch_pid" 2>/dev/null || true
     echo "soak $label: $((SECONDS - start)) s, $(wc -l <"$dir/control/restarts" 2>/dev/null || echo 0) simulator restarts"
     memory_check "$dir/memory" "$label" || rc=1
+    # The simulator runs from the same build: a report of its own is a fault too.
+    cat "$dir/control/sim.out" >>"$dir/control/sim.log" 2>/dev/null || true
+    if grep -E 'ERROR: AddressSanitizer|runtime error' "$dir/control/sim.log" >&2; then
+        echo "soak $label: the simulator's sanitizer report above"
+        rc=1
+    fi
     [ "$rc" -eq 0 ] || echo "soak $label: FAILED (status $rc); replay with --seed $seed --$label-only"
     return "$rc"
 }

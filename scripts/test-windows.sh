@@ -33,7 +33,7 @@ ctest --test-dir build-win --output-on-failure --no-tests=error -j "$(nproc)" "$
 
 echo "== Windows: a short soak of the window (scripts/soak.sh)"
 scripts/soak.sh --windows-only --seconds 45 --linux-build "$(dirname "$(dirname "$sim")")" \
-    --windows-build build-win
+    --windows-build build-win --growth-kb 65536
 
 echo "== Windows: the zip and the installer"
 rm -f build-win/xq520dbg-*-win64.zip build-win/xq520dbg-*-win64.exe

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -44,15 +45,31 @@ public:
         return m_boxes == boxes;
     }
 
+    // Over the whole text: pasted from the clipboard, or typed key by key (Enter for a line
+    // break), so the field's own limits and key handling apply as to a user's input.
     void Type(int id, const std::wstring& text, bool paste) override {
+        QWidget* field = m_dialog.GetDlgItem(id);
         const QString q = QString::fromStdWString(text);
-        QApplication::clipboard()->setText(q);
-        if (auto* line = qobject_cast<QLineEdit*>(m_dialog.GetDlgItem(id))) {
+        if (auto* line = qobject_cast<QLineEdit*>(field))
             line->selectAll();
-            paste ? line->paste() : line->insert(q);
-        } else if (auto* multi = qobject_cast<QPlainTextEdit*>(m_dialog.GetDlgItem(id))) {
+        else if (auto* multi = qobject_cast<QPlainTextEdit*>(field))
             multi->selectAll();
-            paste ? multi->paste() : multi->insertPlainText(q);
+        if (paste) {
+            QApplication::clipboard()->setText(q);
+            if (auto* line = qobject_cast<QLineEdit*>(field))
+                line->paste();
+            else if (auto* multi = qobject_cast<QPlainTextEdit*>(field))
+                multi->paste();
+        } else {
+            // Keys past a little over the limit only beep: a typist gives up there.
+            for (int i = 0; i < q.size() && i < 1100; ++i) {
+                QString key = q.mid(i, q.at(i).isHighSurrogate() ? 2 : 1);
+                i += key.size() - 1;
+                const bool enter = key == QStringLiteral("\n");
+                QKeyEvent press(QEvent::KeyPress, enter ? Qt::Key_Return : 0, Qt::NoModifier,
+                                enter ? QString() : key);
+                QApplication::sendEvent(field, &press);
+            }
         }
         QApplication::processEvents();
     }
