@@ -109,8 +109,8 @@ const char kPortHelp[] =
     R"help(  -p, --port PORT   COMn or n (COM3, 3; 1 to 255), or \\.\COMn, which COM10 and above need in other
                     programs; the numbers are those Device Manager shows under "Ports (COM &
                     LPT)", a USB serial adapter's too; or a line over the network,
-                    rfc2217://HOST:PORT (RFC 2217, as ser2net serves), to which
-                    xq520dbg-ports.exe can map a COM number; default %XQ520_PORT%, else COM1
+                    rfc2217://HOST:PORT (RFC 2217, as ser2net serves); default %XQ520_PORT%,
+                    else COM1
 )help";
 
 const char kPortForms[] =
