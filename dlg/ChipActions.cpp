@@ -78,6 +78,13 @@ void CDlgBehaviour::OnCheckDiskReady() {
     }
     std::wstring line = FormatText(DlgText::kDiskReadyLine, status);
     if (status != kDiskNotReady) {
+        // The chip's bytes stay on the log's one line: a control character shows as ".", as in
+        // the hex dump.
+        for (wchar_t& c : info) {
+            if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+                c = L'.';
+            }
+        }
         line += DlgText::kDiskInfo + info;
     }
     LogLine(line + L'\n');

@@ -268,6 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
         Action{"disk_ready", &CDlgBehaviour::OnCheckDiskReady, 0, L"",
                std::vector<int>{0x14, 0x14} + kDiskBlock,
                L"磁盘就绪：0x14 磁盘信息： XQSIM    VIRTUAL DISK     1.00\n"},
+        // A line break or another control byte from the chip must not break the log's line.
+        Action{"disk_ready_control_bytes", &CDlgBehaviour::OnCheckDiskReady, 0, L"",
+               std::vector<int>{0x14, 0x14, 36} + Bytes(std::string(8, '\x01') + "XQ\nSIM\r\t" +
+                                                        "VIRTUAL\x7f"
+                                                        "DISK    " +
+                                                        "1.0\x1b"),
+               L"磁盘就绪：0x14 磁盘信息： XQ.SIM.. VIRTUAL.DISK     1.0.\n"},
         Action{"create",
                &CDlgBehaviour::OnCreateFile,
                kCreateName,
