@@ -89,7 +89,28 @@ bool Unmap(int portNumber, std::string& old, std::string& error) {
     }
     old = ReadString(key, ValueName(portNumber));
     rc = RegDeleteValueW(key, ValueName(portNumber).c_str());
+    DWORD values = 1, subkeys = 1;
+    const bool empty =
+        RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                         nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+        values == 0 && subkeys == 0;
     RegCloseKey(key);
+    // The last mapping gone, nothing of ours stays in the user's registry (an empty vendor key
+    // goes too: RegDeleteKeyW refuses a key that still has subkeys).
+    if (rc == ERROR_SUCCESS && empty && RegDeleteKeyW(HKEY_CURRENT_USER, kKey) == ERROR_SUCCESS) {
+        HKEY vendor = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\xq520dbg", 0, KEY_READ, &vendor) ==
+            ERROR_SUCCESS) {
+            values = subkeys = 1;
+            const bool vendorEmpty =
+                RegQueryInfoKeyW(vendor, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                                 &values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+                values == 0 && subkeys == 0;
+            RegCloseKey(vendor);
+            if (vendorEmpty)
+                RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\xq520dbg");
+        }
+    }
     if (rc == ERROR_FILE_NOT_FOUND) {
         error = "COM" + std::to_string(portNumber) + " is not mapped";
         return false;
