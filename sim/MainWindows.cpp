@@ -134,37 +134,17 @@ int main(int argc, char** argv) {
 
     FolderRemovedAtExit madeFolder; // outlives everything that may hold a file open in it
     try {
-        std::unique_ptr<DiskFolder> disk;
         std::string diskNote;
-        if (!options.noDisk) {
-            std::string folder = options.disk;
-            if (folder.empty()) {
-                folder = NewTemporaryFolder();
-                if (options.keepDisk) {
-                    diskNote = " (new, kept at exit)";
-                } else {
-                    diskNote = " (new, removed at exit; --keep-disk keeps it)";
-                    madeFolder.Set(folder);
-                }
-            } else {
-                std::filesystem::create_directories(std::filesystem::u8path(folder));
-            }
-            disk = std::make_unique<DiskFolder>(
-                std::filesystem::absolute(std::filesystem::u8path(folder)).u8string());
-        }
+        const std::unique_ptr<DiskFolder> disk =
+            OpenDisk(options, NewTemporaryFolder, madeFolder, diskNote);
         ChipConfig config;
         config.maxChunk = options.chunk;
         config.oversize = options.oversize;
         ChipModel chip(config, disk.get());
 
         Trace trace(stderr);
-        if (options.trace) {
-            chip.SetListener([&trace](ChipModel::Event event, const std::vector<uint8_t>& bytes,
-                                      const char* name) {
-                trace.Line(EventName(event), bytes,
-                           event == ChipModel::Event::Abandoned ? "cut short" : name);
-            });
-        }
+        if (options.trace)
+            TraceChipEvents(chip, trace);
 
         Rfc2217Server server(options.listenHost, options.listenPort);
         std::printf("xq520sim: serving %s\n", server.Name().c_str());
@@ -174,15 +154,7 @@ int main(int argc, char** argv) {
             std::printf("xq520sim: COM%d is %s (mapped in %s)\n", options.com,
                         server.Name().c_str(), WindowsPortMap::kKeyText);
         }
-        if (disk)
-            std::printf("xq520sim: disk folder %s%s\n", disk->Path().c_str(), diskNote.c_str());
-        else
-            std::printf("xq520sim: no disk\n");
-        const std::string faults = FaultList(options);
-        std::printf("xq520sim: ready, %s%s%s; Ctrl+C ends\n",
-                    options.fast ? "no line pacing" : "line paced at 9600 baud",
-                    faults.empty() ? "" : ", faults:", faults.c_str());
-        std::fflush(stdout);
+        PrintReady(options, disk.get(), diskNote);
 
         if (!options.with.empty()) {
             DWORD startError = 0;

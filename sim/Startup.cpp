@@ -2,6 +2,9 @@
 // The simulator's start-up helpers.
 #include "Startup.h"
 
+#include "DiskFolder.h"
+#include "Trace.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -15,6 +18,46 @@ FolderRemovedAtExit::~FolderRemovedAtExit() {
     if (ec)
         std::fprintf(stderr, "xq520sim: cannot remove the disk folder %s: %s\n", m_path.c_str(),
                      ec.message().c_str());
+}
+
+std::unique_ptr<DiskFolder> OpenDisk(const SimOptions& o, std::string (*newFolder)(),
+                                     FolderRemovedAtExit& madeFolder, std::string& diskNote) {
+    if (o.noDisk)
+        return nullptr;
+    std::string folder = o.disk;
+    if (folder.empty()) {
+        folder = newFolder();
+        if (o.keepDisk) {
+            diskNote = " (new, kept at exit)";
+        } else {
+            diskNote = " (new, removed at exit; --keep-disk keeps it)";
+            madeFolder.Set(folder);
+        }
+    } else {
+        std::filesystem::create_directories(std::filesystem::u8path(folder));
+    }
+    return std::make_unique<DiskFolder>(
+        std::filesystem::absolute(std::filesystem::u8path(folder)).u8string());
+}
+
+void TraceChipEvents(ChipModel& chip, Trace& trace) {
+    chip.SetListener(
+        [&trace](ChipModel::Event event, const std::vector<uint8_t>& bytes, const char* name) {
+            trace.Line(EventName(event), bytes,
+                       event == ChipModel::Event::Abandoned ? "cut short" : name);
+        });
+}
+
+void PrintReady(const SimOptions& o, const DiskFolder* disk, const std::string& diskNote) {
+    if (disk)
+        std::printf("xq520sim: disk folder %s%s\n", disk->Path().c_str(), diskNote.c_str());
+    else
+        std::printf("xq520sim: no disk\n");
+    const std::string faults = FaultList(o);
+    std::printf("xq520sim: ready, %s%s%s; Ctrl+C ends\n",
+                o.fast ? "no line pacing" : "line paced at 9600 baud",
+                faults.empty() ? "" : ", faults:", faults.c_str());
+    std::fflush(stdout);
 }
 
 std::string FaultList(const SimOptions& o) {

@@ -5,9 +5,13 @@
 #include "ChipModel.h"
 #include "SimOptions.h"
 
+#include <memory>
 #include <string>
 
 namespace xq520sim {
+
+class DiskFolder;
+class Trace;
 
 // The disk folder the simulator made goes at exit with what the chip wrote into it, unless the
 // user asked to keep it; a --disk folder is the user's and is never removed.
@@ -22,6 +26,18 @@ public:
 private:
     std::string m_path;
 };
+
+// The disk the options ask for, or null with --no-disk: the --disk folder (made when missing), or
+// a new one from newFolder, left to madeFolder unless --keep-disk. diskNote gets what the start-up
+// line says of a new one. Folder names are UTF-8.
+std::unique_ptr<DiskFolder> OpenDisk(const SimOptions& o, std::string (*newFolder)(),
+                                     FolderRemovedAtExit& madeFolder, std::string& diskNote);
+
+// Every chip event goes to the trace.
+void TraceChipEvents(ChipModel& chip, Trace& trace);
+
+// The start-up lines that follow the line's own: the disk, then ready with the faults in force.
+void PrintReady(const SimOptions& o, const DiskFolder* disk, const std::string& diskNote);
 
 // The fault options in force, as " --silent --gap 150" (empty when none).
 std::string FaultList(const SimOptions& o);

@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
@@ -79,36 +78,17 @@ int main(int argc, char** argv) {
 
     FolderRemovedAtExit madeFolder; // outlives everything that may hold a file open in it
     try {
-        std::unique_ptr<DiskFolder> disk;
         std::string diskNote;
-        if (!options.noDisk) {
-            std::string folder = options.disk;
-            if (folder.empty()) {
-                folder = NewTemporaryFolder();
-                if (options.keepDisk) {
-                    diskNote = " (new, kept at exit)";
-                } else {
-                    diskNote = " (new, removed at exit; --keep-disk keeps it)";
-                    madeFolder.Set(folder);
-                }
-            } else {
-                std::filesystem::create_directories(folder);
-            }
-            disk = std::make_unique<DiskFolder>(std::filesystem::absolute(folder).string());
-        }
+        const std::unique_ptr<DiskFolder> disk =
+            OpenDisk(options, NewTemporaryFolder, madeFolder, diskNote);
         ChipConfig config;
         config.maxChunk = options.chunk;
         config.oversize = options.oversize;
         ChipModel chip(config, disk.get());
 
         Trace trace(stderr);
-        if (options.trace) {
-            chip.SetListener([&trace](ChipModel::Event event, const std::vector<uint8_t>& bytes,
-                                      const char* name) {
-                trace.Line(EventName(event), bytes,
-                           event == ChipModel::Event::Abandoned ? "cut short" : name);
-            });
-        }
+        if (options.trace)
+            TraceChipEvents(chip, trace);
 
         // The line: a pseudo-terminal linked as COM N, or an RFC 2217 server (linked only when
         // asked, since the default COM 1 may be a real port's mapping).
@@ -131,15 +111,7 @@ int main(int argc, char** argv) {
                         terminal->SlavePath().c_str(), link->Path().c_str());
             line = std::make_unique<PtyLine>(terminal->Master());
         }
-        if (disk)
-            std::printf("xq520sim: disk folder %s%s\n", disk->Path().c_str(), diskNote.c_str());
-        else
-            std::printf("xq520sim: no disk\n");
-        const std::string faults = FaultList(options);
-        std::printf("xq520sim: ready, %s%s%s; Ctrl+C ends\n",
-                    options.fast ? "no line pacing" : "line paced at 9600 baud",
-                    faults.empty() ? "" : ", faults:", faults.c_str());
-        std::fflush(stdout);
+        PrintReady(options, disk.get(), diskNote);
 
         Simulator simulator(options, chip, *line, options.trace ? &trace : nullptr);
         const int stopSignal = simulator.Run(signalFd);
