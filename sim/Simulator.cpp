@@ -11,6 +11,26 @@ Simulator::Simulator(const SimOptions& options, ChipModel& chip, SimLine& line, 
     : m_options(options), m_chip(chip), m_line(line), m_trace(trace), m_rx(!options.fast),
       m_tx(!options.fast), m_lastActivity(Clock::now()) {}
 
+Clock::time_point Simulator::Step() {
+    const Clock::time_point now = Clock::now();
+    m_chip.Expire(now);
+    SendDue(now);
+    NoiseIfDue(now);
+    return NextWake();
+}
+
+void Simulator::ServiceLine(const pollfd* fds) {
+    std::vector<uint8_t> input;
+    m_line.Service(fds, input);
+    if (m_line.TakeTransmitPurge()) {
+        if (m_trace != nullptr && !m_outgoing.empty())
+            m_trace->Line("purge", {}, "replies not yet sent dropped");
+        m_outgoing.clear();
+    }
+    if (!input.empty())
+        TakeInput(input);
+}
+
 void Simulator::TakeInput(const std::vector<uint8_t>& bytes) {
     const Clock::time_point seen = Clock::now();
     std::vector<uint8_t> reply;

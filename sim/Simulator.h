@@ -55,6 +55,10 @@ private:
         Clock::time_point due;
     };
 
+    // Does what is due at this moment; returns when the loop must look again (max: on input).
+    Clock::time_point Step();
+    // After a wait, with the descriptors of the line's AddPollFds and their revents.
+    void ServiceLine(const pollfd* fds);
     void TakeInput(const std::vector<uint8_t>& bytes);
     void QueueReply(const std::vector<uint8_t>& reply, Clock::time_point ready);
     void SendDue(Clock::time_point now);

@@ -21,14 +21,9 @@ timespec ToTimespec(Clock::duration d) {
 
 int Simulator::Run(int signalFd) {
     for (;;) {
-        const Clock::time_point now = Clock::now();
-        m_chip.Expire(now);
-        SendDue(now);
-        NoiseIfDue(now);
-
         // Every due time comes from the absolute schedule, so a late wake-up delays one byte
         // and is never carried into the next.
-        const Clock::time_point wake = NextWake();
+        const Clock::time_point wake = Step();
         timespec timeout{};
         const timespec* timeoutArg = nullptr;
         if (wake != Clock::time_point::max()) {
@@ -48,15 +43,7 @@ int Simulator::Run(int signalFd) {
             if (read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
                 return static_cast<int>(info.ssi_signo);
         }
-        std::vector<uint8_t> input;
-        m_line.Service(fds.data() + 1, input);
-        if (m_line.TakeTransmitPurge()) {
-            if (m_trace != nullptr && !m_outgoing.empty())
-                m_trace->Line("purge", {}, "replies not yet sent dropped");
-            m_outgoing.clear();
-        }
-        if (!input.empty())
-            TakeInput(input);
+        ServiceLine(fds.data() + 1);
     }
 }
 

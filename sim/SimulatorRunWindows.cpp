@@ -20,12 +20,8 @@ int Simulator::Run(const std::atomic<int>& stop) {
     for (;;) {
         if (stop.load() != 0)
             return stop.load();
-        const Clock::time_point now = Clock::now();
-        m_chip.Expire(now);
-        SendDue(now);
-        NoiseIfDue(now);
 
-        const Clock::time_point wake = NextWake();
+        const Clock::time_point wake = Step();
         int timeoutMs = kStopCheckMs;
         if (wake != Clock::time_point::max()) {
             const auto left =
@@ -49,15 +45,7 @@ int Simulator::Run(const std::atomic<int>& stop) {
         for (pollfd& p : fds)
             if (p.fd != static_cast<decltype(p.fd)>(-1))
                 p.revents = live[at++].revents;
-        std::vector<uint8_t> input;
-        m_line.Service(fds.data(), input);
-        if (m_line.TakeTransmitPurge()) {
-            if (m_trace != nullptr && !m_outgoing.empty())
-                m_trace->Line("purge", {}, "replies not yet sent dropped");
-            m_outgoing.clear();
-        }
-        if (!input.empty())
-            TakeInput(input);
+        ServiceLine(fds.data());
     }
 }
 
