@@ -6,14 +6,13 @@
 #include "Ser2netProcess.h"
 #include "SimProcess.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -25,31 +24,11 @@ namespace {
 constexpr int kSimCom = 6;
 constexpr int kRemoteCom = 9;
 
-Bytes FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const Bytes& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
-}
-
 // Every byte value, then a run of 0xFF (Telnet's IAC, doubled on the wire) across chunk edges.
 Bytes Pattern(std::size_t size) {
-    Bytes data(size);
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    Bytes data = ::Pattern(size, 7);
     data.insert(data.end(), 600, 0xFF);
     return data;
-}
-
-bool AnyFileLike(const fs::path& folder, const std::string& part) {
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().find(part) != std::string::npos)
-            return true;
-    return false;
 }
 
 class CtlRemoteTest : public ::testing::Test {
@@ -107,7 +86,7 @@ TEST_F(CtlRemoteTest, BenchKilledMidTransferFailsThePort) {
     const fs::path target = fs::path(local.Path()) / "BIG.BIN";
     {
         CtlProcess get({"--port", bench->Name(), "get", "\\BIG.BIN", target.string()});
-        for (int i = 0; i < 200 && !AnyFileLike(local.Path(), ".xq520ctl-"); ++i)
+        for (int i = 0; i < 200 && FilesLike(local.Path(), ".xq520ctl-").empty(); ++i)
             std::this_thread::sleep_for(10ms);
         std::this_thread::sleep_for(800ms);
         bench->Kill();
@@ -115,7 +94,7 @@ TEST_F(CtlRemoteTest, BenchKilledMidTransferFailsThePort) {
         EXPECT_EQ(r.exit, 4) << r.err;
         EXPECT_NE(r.err.find("127.0.0.1 port"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(target));
-        EXPECT_FALSE(AnyFileLike(local.Path(), ".xq520ctl-"));
+        EXPECT_TRUE(FilesLike(local.Path(), ".xq520ctl-").empty());
     }
 
     // A chip left inside a read takes no new command: a fresh one for the put.

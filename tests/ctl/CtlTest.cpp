@@ -7,6 +7,7 @@
 #include "SerialPort.h"
 #include "SimProcess.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -30,32 +31,9 @@ namespace {
 
 constexpr int kCom = 4;
 
-Bytes FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const Bytes& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
-}
-
 // Every byte value, in an order that does not repeat every 256 bytes.
 Bytes Pattern(std::size_t size) {
-    Bytes data(size);
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<uint8_t>(i * 7 + i / 256);
-    return data;
-}
-
-// Files in a folder whose names hold part (the temporary files of get).
-std::vector<std::string> FilesLike(const fs::path& folder, const std::string& part) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().find(part) != std::string::npos)
-            found.push_back(entry.path().filename().string());
-    return found;
+    return ::Pattern(size, 7);
 }
 
 std::string Describe(const std::vector<std::string>& args, const CtlResult& r) {

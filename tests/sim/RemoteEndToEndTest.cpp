@@ -7,12 +7,11 @@
 #include "SerialPort.h"
 #include "SimProcess.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -22,16 +21,9 @@ namespace {
 
 constexpr int kCom = 8;
 
-Bytes FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 // Every byte value, then 0xFF (Telnet's IAC) in a run across a chunk's edge.
 Bytes Pattern(std::size_t size) {
-    Bytes data(size);
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<uint8_t>(i * 167 + i / 256);
+    Bytes data = ::Pattern(size, 167);
     data.insert(data.end(), 300, 0xFF);
     return data;
 }

@@ -5,6 +5,7 @@
 #include "SerialPort.h"
 #include "SimProcess.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -44,19 +44,6 @@ void OpenChipPort(CSerialPort& port) {
     t.ReadTotalTimeoutMultiplier = ChipLink::kReadTotalTimeoutMultiplier;
     t.ReadTotalTimeoutConstant = ChipLink::kReadTotalTimeoutConstant;
     port.SetTimeouts(t);
-}
-
-Bytes FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every byte value in each run of 256 (167 is odd, so i * 167 walks all residues).
-Bytes Pattern(std::size_t size) {
-    Bytes data(size);
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<uint8_t>(i * 167 + i / 256);
-    return data;
 }
 
 } // namespace
@@ -104,7 +91,7 @@ TEST_F(SimEndToEnd, FilesOnTheDiskHoldWhatWasWritten) {
     for (const std::size_t size : {1u, 255u, 256u, 1024u}) {
         SCOPED_TRACE("size " + std::to_string(size));
         const std::string name = "/T" + std::to_string(size) + ".BIN";
-        const Bytes data = Pattern(size);
+        const Bytes data = Pattern(size, 167);
         uint8_t status = 0;
         ASSERT_TRUE(ChipLink::CreateChipFile(port, name, status));
         ASSERT_EQ(status, 0x14);
@@ -139,7 +126,7 @@ TEST_F(SimEndToEnd, PacedLineCarriesATransfer) {
     Sim sim({"--disk", m_disk.Path()});
     CSerialPort port;
     OpenChipPort(port);
-    const Bytes data = Pattern(300);
+    const Bytes data = Pattern(300, 167);
     uint8_t status = 0;
     ASSERT_TRUE(ChipLink::CreateChipFile(port, "PACED.BIN", status));
     ASSERT_TRUE(ChipLink::WriteFileBytes(port, data.data(), 300, status));
