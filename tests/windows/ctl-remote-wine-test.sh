@@ -8,6 +8,8 @@
 #   wine-test.sh --com N --disk --opt --fast --opt --rfc2217 --opt 0 --shell --
 #       ctl-remote-wine-test.sh XQ520CTL.exe XQ520DBG-PORTS.exe
 set -uo pipefail
+# shellcheck source=wine-checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-checks.sh"
 
 ctl=$1 ports=$2
 disk=$XQ520_DISK_PATH
@@ -16,29 +18,7 @@ case $name in
 rfc2217://127.0.0.1:*) ;;
 *) echo "FAILED: COM$XQ520_COM is not served over the network: '$name'"; exit 1 ;;
 esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/xq520-ctlremote.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-passed=0 failed=0
-ok() {
-    echo "ok: $1"
-    passed=$((passed + 1))
-}
-bad() {
-    echo "FAILED: $1"
-    failed=$((failed + 1))
-}
-# ctl EXPECTED-STATUS WHAT ARGS...: runs xq520ctl.exe; its output is in $work/out.
-ctl() {
-    local want=$1 what=$2
-    shift 2
-    wine "$ctl" "$@" >out 2>&1
-    local got=$?
-    [ "$got" -eq "$want" ] && return 0
-    bad "$what: exit $got, expected $want; output: $(cat out)"
-    return 1
-}
+enter_work xq520-ctlremote
 
 if ctl 0 version --port "$name" version; then
     if tr -d '\r' <out | grep -qx 'version 0x43 (67)'; then ok "version over $name"; else
@@ -84,5 +64,4 @@ if ! wine "$ports" map 12 /dev/ttyS0 >out 2>&1; then ok "only network names are 
     bad "map of a device path was taken: $(cat out)"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
+tally

@@ -6,35 +6,13 @@
 # Run by wine-test.sh, in a locale whose ANSI code page is 936:
 #   wine-test.sh --com N --disk --opt --fast --locale zh_CN --shell -- ctl-wine-test.sh XQ520CTL.exe
 set -uo pipefail
+# shellcheck source=wine-checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-checks.sh"
 
 ctl=$1
 port=COM$XQ520_COM
 disk=$XQ520_DISK_PATH
-work=$(mktemp -d "${TMPDIR:-/tmp}/xq520-ctltest.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-passed=0 failed=0
-ok() {
-    echo "ok: $1"
-    passed=$((passed + 1))
-}
-bad() {
-    echo "FAILED: $1"
-    failed=$((failed + 1))
-}
-# ctl EXPECTED-STATUS WHAT ARGS...: runs xq520ctl.exe; its output is in $work/out.
-ctl() {
-    local want=$1 what=$2
-    shift 2
-    wine "$ctl" "$@" >out 2>&1
-    local got=$?
-    if [ "$got" -eq "$want" ]; then
-        return 0
-    fi
-    bad "$what: exit $got, expected $want; output: $(cat out)"
-    return 1
-}
+enter_work xq520-ctltest
 
 # A few sizes around the chip's 255-byte chunks and the copy's pieces, 0 included.
 for size in 0 255 4097 70000; do
@@ -136,5 +114,4 @@ if [ $? -eq 0 ]; then ok "port failure text in code page 936 and in JSON"; else
     bad "port failure text: $(cat why.txt)"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
+tally

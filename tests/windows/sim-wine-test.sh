@@ -6,28 +6,19 @@
 # gone once the simulator stops.
 #   wine-test.sh --shell -- sim-wine-test.sh XQ520SIM.exe XQ520CTL.exe XQ520DBG-PORTS.exe LINUX-XQ520CTL
 set -uo pipefail
+# shellcheck source=wine-checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-checks.sh"
 
 sim=$1 ctl=$2 ports=$3 linuxctl=$4
 com=14
-work=$(mktemp -d "${TMPDIR:-/tmp}/xq520-simwine.XXXXXX") || exit 1
+enter_work xq520-simwine
 simpid=""
 cleanup() {
     [ -n "$simpid" ] && kill "$simpid" 2>/dev/null && wait "$simpid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
-cd "$work" || exit 1
 mkdir disk
-
-passed=0 failed=0
-ok() {
-    echo "ok: $1"
-    passed=$((passed + 1))
-}
-bad() {
-    echo "FAILED: $1"
-    failed=$((failed + 1))
-}
 
 wine "$sim" --com $com --fast --disk "Z:${work//\//\\}\\disk" >sim.out 2>&1 &
 simpid=$!
@@ -91,5 +82,4 @@ if wine "$ports" list 2>&1 | grep -q "COM$com "; then bad "COM$com still mapped 
     ok "--with: the mapping goes too"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
+tally
