@@ -118,11 +118,8 @@ public:
     unsigned Write(const void* data, unsigned count) override {
         m_flowing = false; // a reply to this comes after the chip has read it
         const auto* bytes = static_cast<const uint8_t*>(data);
-        const SerialTimeouts t = GetTimeouts();
-        const uint64_t total =
-            uint64_t{t.WriteTotalTimeoutConstant} + uint64_t{count} * t.WriteTotalTimeoutMultiplier;
-        const bool limited = total != 0;
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(total);
+        Clock::time_point deadline;
+        const bool limited = WriteDeadline(count, deadline);
 
         unsigned done = 0;
         while (done < count) {

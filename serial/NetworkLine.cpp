@@ -57,11 +57,8 @@ public:
 
     unsigned Write(const void* data, unsigned count) override {
         const auto* bytes = static_cast<const uint8_t*>(data);
-        const SerialTimeouts t = GetTimeouts();
-        const uint64_t total =
-            uint64_t{t.WriteTotalTimeoutConstant} + uint64_t{count} * t.WriteTotalTimeoutMultiplier;
-        const bool limited = total != 0;
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(total);
+        Clock::time_point deadline;
+        const bool limited = WriteDeadline(count, deadline);
         m_connection.RaiseIfClosed();
         TakePurge();
 

@@ -21,6 +21,13 @@ int MillisecondsUntil(Clock::time_point deadline, Clock::time_point now) {
 
 } // namespace
 
+bool PolledLine::WriteDeadline(unsigned count, Clock::time_point& deadline) const {
+    const uint64_t total = uint64_t{m_timeouts.WriteTotalTimeoutConstant} +
+                           uint64_t{count} * m_timeouts.WriteTotalTimeoutMultiplier;
+    deadline = Clock::now() + milliseconds(total);
+    return total != 0;
+}
+
 unsigned PolledLine::Read(void* data, unsigned count) {
     if (count == 0)
         return 0;

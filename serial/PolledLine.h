@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The Windows read time-outs for lines whose OS has none of its own (a termios device, a socket):
-// kept here once, over two small primitives that each such line provides.
+// The Windows time-outs for lines whose OS has none of its own (a termios device, a socket): kept
+// here once, reads over two small primitives that each such line provides.
 #pragma once
 
 #include "SerialLine.h"
 
+#include <chrono>
 #include <cstdint>
 
 class PolledLine : public SerialLine {
@@ -20,6 +21,10 @@ public:
     unsigned Read(void* data, unsigned count) final;
 
 protected:
+    // When a write of count bytes must end under the write time-outs, in deadline; false when
+    // they set no limit.
+    bool WriteDeadline(unsigned count, std::chrono::steady_clock::time_point& deadline) const;
+
     // Waits up to timeoutMs (-1: no limit) until about `wanted` bytes are waiting, or the line
     // has hung up; a line may wake sooner, with fewer. The caller reads what there is.
     virtual void WaitReadable(int timeoutMs, unsigned wanted) = 0;

@@ -5,6 +5,7 @@
 #include "TempDir.h"
 
 #include <cerrno>
+#include <future>
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <thread>
@@ -230,6 +231,33 @@ TEST_F(SerialPortTest, PurgeDropsPendingInput) {
     uint8_t in[4] = {};
     EXPECT_EQ(port.Read(in, 4), 1u);
     EXPECT_EQ(in[0], 5);
+}
+
+// Nobody reading: the write time-outs end a write that would block, with the count that went.
+TEST_F(SerialPortTest, WriteNobodyReadsEndsWithTheCountThatWent) {
+    port.Open(7);
+    SerialTimeouts t;
+    port.GetTimeouts(t);
+    t.WriteTotalTimeoutConstant = 200;
+    port.SetTimeouts(t);
+    const Bytes data(1 << 20, 0x55); // far more than the terminal holds
+    auto write = std::async(std::launch::async, [&] {
+        return port.Write(data.data(), static_cast<unsigned>(data.size()));
+    });
+    const bool hung = write.wait_for(30s) != std::future_status::ready;
+    if (hung) {
+        ADD_FAILURE() << "the write ignored its time-out";
+        pty.HangUp(); // ends the write, so that the test does
+    }
+    try {
+        const unsigned went = write.get();
+        EXPECT_GT(went, 0u);
+        EXPECT_LT(went, data.size());
+        EXPECT_EQ(pty.Drain(100ms).size(), went);
+    } catch (const CSerialException& e) {
+        if (!hung)
+            ADD_FAILURE() << "the write raised " << Narrow(e.GetErrorMessage());
+    }
 }
 
 TEST_F(SerialPortTest, HangUpRaisesFromEveryCall) {
