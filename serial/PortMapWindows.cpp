@@ -44,6 +44,27 @@ std::string ReadString(HKEY key, const std::wstring& name) {
     return Narrow(std::wstring(buffer, size / sizeof(wchar_t)).c_str());
 }
 
+// True for a key with neither values nor subkeys left.
+bool IsEmpty(HKEY key) {
+    DWORD values = 1, subkeys = 1;
+    return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                            nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+           values == 0 && subkeys == 0;
+}
+
+// Unmap's outcome from a registry status: a missing key or value means the number was not mapped.
+bool UnmapSucceeded(LSTATUS rc, int portNumber, std::string& error) {
+    if (rc == ERROR_FILE_NOT_FOUND) {
+        error = "COM" + std::to_string(portNumber) + " is not mapped";
+        return false;
+    }
+    if (rc != ERROR_SUCCESS) {
+        error = ErrorText(rc);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string NameFor(int portNumber) {
@@ -79,21 +100,11 @@ bool Map(int portNumber, const std::string& name, std::string& old, std::string&
 bool Unmap(int portNumber, std::string& old, std::string& error) {
     HKEY key = nullptr;
     LSTATUS rc = RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ | KEY_WRITE, &key);
-    if (rc == ERROR_FILE_NOT_FOUND) {
-        error = "COM" + std::to_string(portNumber) + " is not mapped";
+    if (!UnmapSucceeded(rc, portNumber, error))
         return false;
-    }
-    if (rc != ERROR_SUCCESS) {
-        error = ErrorText(rc);
-        return false;
-    }
     old = ReadString(key, ValueName(portNumber));
     rc = RegDeleteValueW(key, ValueName(portNumber).c_str());
-    DWORD values = 1, subkeys = 1;
-    const bool empty =
-        RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
-                         nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-        values == 0 && subkeys == 0;
+    const bool empty = IsEmpty(key);
     RegCloseKey(key);
     // The last mapping gone, nothing of ours stays in the user's registry (an empty vendor key
     // goes too: RegDeleteKeyW refuses a key that still has subkeys).
@@ -101,25 +112,13 @@ bool Unmap(int portNumber, std::string& old, std::string& error) {
         HKEY vendor = nullptr;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\xq520dbg", 0, KEY_READ, &vendor) ==
             ERROR_SUCCESS) {
-            values = subkeys = 1;
-            const bool vendorEmpty =
-                RegQueryInfoKeyW(vendor, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
-                                 &values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-                values == 0 && subkeys == 0;
+            const bool vendorEmpty = IsEmpty(vendor);
             RegCloseKey(vendor);
             if (vendorEmpty)
                 RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\xq520dbg");
         }
     }
-    if (rc == ERROR_FILE_NOT_FOUND) {
-        error = "COM" + std::to_string(portNumber) + " is not mapped";
-        return false;
-    }
-    if (rc != ERROR_SUCCESS) {
-        error = ErrorText(rc);
-        return false;
-    }
-    return true;
+    return UnmapSucceeded(rc, portNumber, error);
 }
 
 std::vector<std::pair<int, std::string>> List() {
