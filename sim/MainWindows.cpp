@@ -7,14 +7,11 @@
 #include <timeapi.h>
 #include <winsock2.h>
 
-#include "ChipModel.h"
-#include "DiskFolder.h"
 #include "PortMapWindows.h"
 #include "Rfc2217Server.h"
 #include "SimOptions.h"
 #include "Simulator.h"
 #include "Startup.h"
-#include "Trace.h"
 #include "xq520_version.h"
 
 #include <atomic>
@@ -132,19 +129,8 @@ int main(int argc, char** argv) {
     if (!options.fast)
         timeBeginPeriod(1); // millisecond waits, for the pacing
 
-    FolderRemovedAtExit madeFolder; // outlives everything that may hold a file open in it
     try {
-        std::string diskNote;
-        const std::unique_ptr<DiskFolder> disk =
-            OpenDisk(options, NewTemporaryFolder, madeFolder, diskNote);
-        ChipConfig config;
-        config.maxChunk = options.chunk;
-        config.oversize = options.oversize;
-        ChipModel chip(config, disk.get());
-
-        Trace trace(stderr);
-        if (options.trace)
-            TraceChipEvents(chip, trace);
+        SimulatedChip chip(options, NewTemporaryFolder);
 
         Rfc2217Server server(options.listenHost, options.listenPort);
         std::printf("xq520sim: serving %s\n", server.Name().c_str());
@@ -154,7 +140,7 @@ int main(int argc, char** argv) {
             std::printf("xq520sim: COM%d is %s (mapped in %s)\n", options.com,
                         server.Name().c_str(), WindowsPortMap::kKeyText);
         }
-        PrintReady(options, disk.get(), diskNote);
+        chip.PrintReady();
 
         if (!options.with.empty()) {
             DWORD startError = 0;
@@ -165,7 +151,7 @@ int main(int argc, char** argv) {
                         options.with.c_str());
             std::fflush(stdout);
         }
-        Simulator simulator(options, chip, server, options.trace ? &trace : nullptr);
+        Simulator simulator(options, chip.Chip(), server, chip.TraceOrNull());
         simulator.Run(g_stop);
         std::printf("xq520sim: stopped\n");
         std::fflush(stdout);

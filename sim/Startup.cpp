@@ -20,6 +20,15 @@ FolderRemovedAtExit::~FolderRemovedAtExit() {
                      ec.message().c_str());
 }
 
+namespace {
+
+ChipConfig ConfigFor(const SimOptions& o) {
+    ChipConfig config;
+    config.maxChunk = o.chunk;
+    config.oversize = o.oversize;
+    return config;
+}
+
 std::unique_ptr<DiskFolder> OpenDisk(const SimOptions& o, std::string (*newFolder)(),
                                      FolderRemovedAtExit& madeFolder, std::string& diskNote) {
     if (o.noDisk)
@@ -40,22 +49,30 @@ std::unique_ptr<DiskFolder> OpenDisk(const SimOptions& o, std::string (*newFolde
         std::filesystem::absolute(std::filesystem::u8path(folder)).u8string());
 }
 
-void TraceChipEvents(ChipModel& chip, Trace& trace) {
-    chip.SetListener(
-        [&trace](ChipModel::Event event, const std::vector<uint8_t>& bytes, const char* name) {
-            trace.Line(EventName(event), bytes,
-                       event == ChipModel::Event::Abandoned ? "cut short" : name);
+} // namespace
+
+SimulatedChip::SimulatedChip(const SimOptions& o, std::string (*newFolder)())
+    : m_options(o), m_disk(OpenDisk(o, newFolder, m_madeFolder, m_diskNote)),
+      m_chip(ConfigFor(o), m_disk.get()), m_trace(stderr) {
+    if (!o.trace)
+        return;
+    m_chip.SetListener(
+        [this](ChipModel::Event event, const std::vector<uint8_t>& bytes, const char* name) {
+            m_trace.Line(EventName(event), bytes,
+                         event == ChipModel::Event::Abandoned ? "cut short" : name);
         });
 }
 
-void PrintReady(const SimOptions& o, const DiskFolder* disk, const std::string& diskNote) {
-    if (disk)
-        std::printf("xq520sim: disk folder %s%s\n", disk->Path().c_str(), diskNote.c_str());
+SimulatedChip::~SimulatedChip() = default;
+
+void SimulatedChip::PrintReady() const {
+    if (m_disk)
+        std::printf("xq520sim: disk folder %s%s\n", m_disk->Path().c_str(), m_diskNote.c_str());
     else
         std::printf("xq520sim: no disk\n");
-    const std::string faults = FaultList(o);
+    const std::string faults = FaultList(m_options);
     std::printf("xq520sim: ready, %s%s%s; Ctrl+C ends\n",
-                o.fast ? "no line pacing" : "line paced at 9600 baud",
+                m_options.fast ? "no line pacing" : "line paced at 9600 baud",
                 faults.empty() ? "" : ", faults:", faults.c_str());
     std::fflush(stdout);
 }

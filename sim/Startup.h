@@ -4,6 +4,7 @@
 
 #include "ChipModel.h"
 #include "SimOptions.h"
+#include "Trace.h"
 
 #include <memory>
 #include <string>
@@ -11,7 +12,6 @@
 namespace xq520sim {
 
 class DiskFolder;
-class Trace;
 
 // The disk folder the simulator made goes at exit with what the chip wrote into it, unless the
 // user asked to keep it; a --disk folder is the user's and is never removed.
@@ -27,17 +27,30 @@ private:
     std::string m_path;
 };
 
-// The disk the options ask for, or null with --no-disk: the --disk folder (made when missing), or
-// a new one from newFolder, left to madeFolder unless --keep-disk. diskNote gets what the start-up
-// line says of a new one. Folder names are UTF-8.
-std::unique_ptr<DiskFolder> OpenDisk(const SimOptions& o, std::string (*newFolder)(),
-                                     FolderRemovedAtExit& madeFolder, std::string& diskNote);
+// The chip the options ask for, with its disk (none with --no-disk: the --disk folder, made when
+// missing, or a new one from newFolder) and, with --trace, its events traced on standard error.
+// Folder names are UTF-8.
+class SimulatedChip {
+public:
+    SimulatedChip(const SimOptions& o, std::string (*newFolder)());
+    ~SimulatedChip();
+    SimulatedChip(const SimulatedChip&) = delete;
+    SimulatedChip& operator=(const SimulatedChip&) = delete;
 
-// Every chip event goes to the trace.
-void TraceChipEvents(ChipModel& chip, Trace& trace);
+    ChipModel& Chip() { return m_chip; }
+    Trace* TraceOrNull() { return m_options.trace ? &m_trace : nullptr; }
+    // The start-up lines that follow the line's own: the disk, then ready with the faults in
+    // force.
+    void PrintReady() const;
 
-// The start-up lines that follow the line's own: the disk, then ready with the faults in force.
-void PrintReady(const SimOptions& o, const DiskFolder* disk, const std::string& diskNote);
+private:
+    const SimOptions& m_options;
+    FolderRemovedAtExit m_madeFolder; // outlives everything that may hold a file open in it
+    std::string m_diskNote;
+    std::unique_ptr<DiskFolder> m_disk;
+    ChipModel m_chip;
+    Trace m_trace;
+};
 
 // The fault options in force, as " --silent --gap 150" (empty when none).
 std::string FaultList(const SimOptions& o);

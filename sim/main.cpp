@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: MIT
 // xq520sim: an XQ520 chip on a pseudo-terminal or an RFC 2217 server, for trying xq520dbg and
 // testing it end to end.
-#include "ChipModel.h"
-#include "DiskFolder.h"
 #include "PseudoTerminal.h"
 #include "PtyLine.h"
 #include "Rfc2217Server.h"
 #include "SimOptions.h"
 #include "Simulator.h"
 #include "Startup.h"
-#include "Trace.h"
 #include "xq520_version.h"
 
 #include <csignal>
@@ -76,19 +73,8 @@ int main(int argc, char** argv) {
     if (!options.fast)
         prctl(PR_SET_TIMERSLACK, 1UL); // the default 50 us slack would show in every exchange
 
-    FolderRemovedAtExit madeFolder; // outlives everything that may hold a file open in it
     try {
-        std::string diskNote;
-        const std::unique_ptr<DiskFolder> disk =
-            OpenDisk(options, NewTemporaryFolder, madeFolder, diskNote);
-        ChipConfig config;
-        config.maxChunk = options.chunk;
-        config.oversize = options.oversize;
-        ChipModel chip(config, disk.get());
-
-        Trace trace(stderr);
-        if (options.trace)
-            TraceChipEvents(chip, trace);
+        SimulatedChip chip(options, NewTemporaryFolder);
 
         // The line: a pseudo-terminal linked as COM N, or an RFC 2217 server (linked only when
         // asked, since the default COM 1 may be a real port's mapping).
@@ -111,9 +97,9 @@ int main(int argc, char** argv) {
                         terminal->SlavePath().c_str(), link->Path().c_str());
             line = std::make_unique<PtyLine>(terminal->Master());
         }
-        PrintReady(options, disk.get(), diskNote);
+        chip.PrintReady();
 
-        Simulator simulator(options, chip, *line, options.trace ? &trace : nullptr);
+        Simulator simulator(options, chip.Chip(), *line, chip.TraceOrNull());
         const int stopSignal = simulator.Run(signalFd);
         std::printf("xq520sim: stopped (%s)\n",
                     stopSignal > 0 ? strsignal(stopSignal) : "poll failed");
