@@ -12,7 +12,6 @@
 #include "SimOptions.h"
 #include "Simulator.h"
 #include "Startup.h"
-#include "xq520_version.h"
 
 #include <atomic>
 #include <cstdio>
@@ -111,14 +110,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "xq520sim: %s\nTry 'xq520sim --help'.\n", error.c_str());
         return 2;
     }
-    if (options.help) {
-        std::fputs(UsageText(), stdout);
+    if (AnsweredHelpOrVersion(options))
         return 0;
-    }
-    if (options.version) {
-        std::puts("xq520sim " XQ520_VERSION);
-        return 0;
-    }
     if (!options.rfc2217) {
         // No pseudo-terminals here: a free port on the loopback.
         options.rfc2217 = true;

@@ -4,6 +4,7 @@
 
 #include "DiskFolder.h"
 #include "Trace.h"
+#include "xq520_version.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -75,6 +76,16 @@ void SimulatedChip::PrintReady() const {
                 m_options.fast ? "no line pacing" : "line paced at 9600 baud",
                 faults.empty() ? "" : ", faults:", faults.c_str());
     std::fflush(stdout);
+}
+
+bool AnsweredHelpOrVersion(const SimOptions& o) {
+    if (o.help)
+        std::fputs(UsageText(), stdout);
+    else if (o.version)
+        std::puts("xq520sim " XQ520_VERSION);
+    else
+        return false;
+    return true;
 }
 
 std::string FaultList(const SimOptions& o) {

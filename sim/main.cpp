@@ -7,7 +7,6 @@
 #include "SimOptions.h"
 #include "Simulator.h"
 #include "Startup.h"
-#include "xq520_version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -43,14 +42,8 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stderr);
         return 2;
     }
-    if (options.help) {
-        std::fputs(UsageText(), stdout);
+    if (AnsweredHelpOrVersion(options))
         return 0;
-    }
-    if (options.version) {
-        std::puts("xq520sim " XQ520_VERSION);
-        return 0;
-    }
 
     if (!options.with.empty()) {
         std::fprintf(stderr, "xq520sim: --with is for Windows; on Linux scripts/run.sh starts the "
