@@ -3,13 +3,16 @@
 # The Windows stage of the test command: cross-builds with mingw-w64 (build-win) and runs the
 # Windows tests under Wine in a fresh prefix with its own wineserver, the COM ports mapped to the
 # links of the Linux build's simulator.
-#   scripts/test-windows.sh [LINUX-BUILD-DIR [CTEST-OPTIONS...]]
+#   scripts/test-windows.sh [--build-only | --no-build] [LINUX-BUILD-DIR [CTEST-OPTIONS...]]
 # LINUX-BUILD-DIR defaults to build, whose xq520sim and xq520dbg-tour must be built;
-# CTEST-OPTIONS (-R, -V, ...) choose and show tests.
+# CTEST-OPTIONS (-R, -V, ...) choose and show tests. --build-only stops after the cross-build and
+# --no-build starts after it, so that the test command can build while other tests run.
 # Anything it cannot set up (Wine, the prefix, the simulator) fails the stage; nothing is skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+stages=all
+case ${1:-} in --build-only | --no-build) stages=$1; shift ;; esac
 sim=$root/${1:-build}/sim/xq520sim
 shift || true
 [ -x "$sim" ] || { echo "test-windows: no simulator at $sim: build Linux first" >&2; exit 1; }
@@ -20,12 +23,15 @@ for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump localedef wr
     command -v "$tool" >/dev/null || { echo "test-windows: $tool missing (scripts/deps.sh)" >&2; exit 1; }
 done
 
-echo "== Windows: cross-build (mingw-w64)"
-# Line tables only for debug information, as in the test command's Linux builds.
-cmake -S . -B build-win -G Ninja -DXQ520_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DXQ520_SIM="$sim" -DXQ520_TOUR="$tour" \
-    >/dev/null
-cmake --build build-win -j "$(nproc)"
+if [ "$stages" != --no-build ]; then
+    echo "== Windows: cross-build (mingw-w64)"
+    # Line tables only for debug information, as in the test command's Linux builds.
+    cmake -S . -B build-win -G Ninja -DXQ520_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DXQ520_SIM="$sim" -DXQ520_TOUR="$tour" \
+        >/dev/null
+    cmake --build build-win -j "$(nproc)"
+fi
+[ "$stages" != --build-only ] || exit 0
 source scripts/wine-env.sh
 source scripts/wine-display.sh
 echo "== Windows: tests under Wine"

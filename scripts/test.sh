@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, then builds and runs every test twice: in the normal build (warnings
 # as errors, with short runs of the fuzz targets) and in the AddressSanitizer +
-# UndefinedBehaviorSanitizer build; then the Windows cross-build and its tests under Wine. Ends with
-# the list of tests that were skipped, and why.
+# UndefinedBehaviorSanitizer build; then the Windows cross-build and its tests under Wine. Each
+# build after the first runs while the build before it is tested. Ends with the list of tests
+# that were skipped, and why, and of the stages whose tests failed.
 # Its builds are its own (build-test, build-asan, build-win, build-fuzz): scripts/run.sh's build/,
 # which a running window may be using, is never rebuilt with other options. Debug information is
 # line tables only (-g1): enough for a backtrace or a sanitizer report, at a fraction of the cost.
@@ -13,18 +14,38 @@ scripts/deps.sh
 
 jobs=$(nproc)
 skipped=$(mktemp)
+held=$(mktemp -d)
 
-run() { # build-dir, cmake options...
+build() { # build-dir, cmake options...
     local dir=$1
     shift
     cmake -S . -B "$dir" -G Ninja -DXQ520_WERROR=ON "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
+}
+
+check() { # build-dir
+    local dir=$1 status=0
     # A build that registers no test must not pass as a green run.
-    local status=0
     ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" | tee "$dir/ctest.log" ||
         status=$?
     grep -E '\*\*\*Skipped|\*\*\*Not Run' "$dir/ctest.log" | sed "s|^|$dir: |" >>"$skipped" || true
     return "$status"
+}
+
+# Most tests wait on a simulated chip at 9600 baud and leave the processor idle, so the next build
+# runs beside them; its output is held and shown when it ends. A failed build ends the run.
+behind() { # name, command...
+    local name=$1
+    shift
+    "$@" >"$held/$name" 2>&1 &
+    echo $! >"$held/$name.pid"
+}
+joined() { # name, title
+    local status=0
+    wait "$(cat "$held/$1.pid")" || status=$?
+    echo "== $2"
+    cat "$held/$1"
+    [ "$status" -eq 0 ] || { echo "== $2: FAILED (status $status)"; exit "$status"; }
 }
 
 summary() {
@@ -35,15 +56,27 @@ summary() {
         echo "== skipped tests: none"
     fi
 }
-trap 'summary; rm -f "$skipped"' EXIT
+trap 'summary; rm -rf "$skipped" "$held"' EXIT
 
+failed=()
 echo "== fuzz targets (clang, libFuzzer): the normal build's tests run each for a few seconds"
 scripts/fuzz.sh --build
 echo "== normal build"
-run build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DXQ520_FUZZ_REQUIRED=ON
-echo "== sanitizer build (ASan + UBSan)"
-run build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DXQ520_SANITIZE=ON \
-    -DXQ520_BENCH=OFF
-echo "== Windows build (mingw-w64), its tests under Wine and its zip"
-scripts/test-windows.sh build-test
+behind asan build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+    -DXQ520_SANITIZE=ON -DXQ520_BENCH=OFF
+echo "== normal build's tests (the sanitizer build builds meanwhile)"
+check build-test || failed+=("the normal build's tests")
+joined asan "sanitizer build (ASan + UBSan)"
+behind win scripts/test-windows.sh --build-only build-test
+echo "== sanitizer build's tests (the Windows build builds meanwhile)"
+check build-asan || failed+=("the sanitizer build's tests")
+joined win "Windows build (mingw-w64)"
+echo "== Windows: its tests under Wine and its zip"
+scripts/test-windows.sh --no-build build-test || failed+=("the Windows stage")
+
+if [ ${#failed[@]} -gt 0 ]; then
+    printf '== FAILED: %s\n' "${failed[@]}"
+    exit 1
+fi
