@@ -7,7 +7,8 @@
 #                   [--linux-build DIR] [--windows-build DIR] [--warm-up S] [--growth-kb K]
 # Defaults: 60 minutes, a seed from the clock (printed: --seed replays the schedule), build-asan,
 # build-win, a warm-up of 5 minutes (half the run for runs under 10 minutes), and a bound on the
-# growth of the resident memory after the warm-up of 32768 KB. Exits non-zero on any failure.
+# growth of the resident memory (in a sanitizer build: of the heap) after the warm-up of 32768 KB.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -107,15 +108,15 @@ memory_watch() { # driver-pid finder file
         sleep 10
     done
 }
-memory_check() { # file label
-    awk -v warm="$warmup" -v bound="$growth_kb" -v label="$2" '
+memory_check() { # file label [report]: with report, the growth is shown but not bounded
+    awk -v warm="$warmup" -v bound="$growth_kb" -v label="$2" -v report="${3:-}" '
         NR == 1 { first = $2 }
         $1 >= warm && base == "" { base = $2; at = $1 }
         { if ($2 > max) max = $2; last = $2; lastat = $1 }
         END {
             if (base == "") base = last
             printf "soak %s: memory %d KB at start, %d KB after the warm-up (%d s), %d KB at the end (%d s), peak %d KB\n", label, first, base, at, last, lastat, max
-            if (max - base > bound) { printf "soak %s: FAILED: grew %d KB after the warm-up (bound %d KB)\n", label, max - base, bound; exit 1 }
+            if (report == "" && max - base > bound) { printf "soak %s: FAILED: grew %d KB after the warm-up (bound %d KB)\n", label, max - base, bound; exit 1 }
         }' "$1"
 }
 
@@ -159,7 +160,15 @@ soak_window() { # label dir window-pid-finder command...
     wait "$serve_pid" || rc=1
     wait "$watch_pid" 2>/dev/null || true
     echo "soak $label: $((SECONDS - start)) s, $(wc -l <"$dir/control/restarts" 2>/dev/null || echo 0) simulator restarts"
-    memory_check "$dir/memory" "$label" || rc=1
+    # A sanitizer build's driver samples its heap (control/heap): the resident memory also holds
+    # the sanitizer's bookkeeping, which grows with every new allocation site, so there the bound
+    # is on the heap and the resident memory is only shown.
+    if [ -s "$dir/control/heap" ]; then
+        memory_check "$dir/memory" "$label resident memory (not bounded: sanitizer build)" report
+        memory_check "$dir/control/heap" "$label heap" || rc=1
+    else
+        memory_check "$dir/memory" "$label" || rc=1
+    fi
     # The simulator runs from the same build: a report of its own is a fault too.
     cat "$dir/control/sim.out" >>"$dir/control/sim.log" 2>/dev/null || true
     if grep -E 'ERROR: AddressSanitizer|runtime error' "$dir/control/sim.log" >&2; then
@@ -179,7 +188,7 @@ soak_linux() {
     export XDG_CONFIG_HOME=$dir/config XDG_RUNTIME_DIR=$dir/runtime
     ports_beside "$dir/config"
     sim_start "$dir/control" 1 "$dir/disk" || return 1
-    echo "== soak: the Linux window (sanitizer build), seed $seed"
+    echo "== soak: the Linux window ($(basename "$linux_build")), seed $seed"
     disk_arg=$dir/disk control_arg=$dir/control
     soak_window linux "$dir" self "$driver"
 }

@@ -18,7 +18,42 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer's count of the bytes the program holds; its own bookkeeping (the stacks it keeps of
+// every allocation site, the quarantine) is not in it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
+
+// In a sanitizer build the resident memory grows with the sanitizer's bookkeeping, so the window's
+// own heap is sampled too, every 10 s, as "seconds KB" lines in the control folder's file heap.
+void SampleHeap(QTimer& timer, const std::string& control) {
+#ifdef __SANITIZE_ADDRESS__
+    static const auto start = std::chrono::steady_clock::now();
+    static const std::string path = control + "/heap";
+    const auto sample = [] {
+        if (std::FILE* f = std::fopen(path.c_str(), "a")) {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count();
+            std::fprintf(f, "%lld %zu\n", static_cast<long long>(seconds),
+                         __sanitizer_get_current_allocated_bytes() / 1024);
+            std::fclose(f);
+        }
+    };
+    QObject::connect(&timer, &QTimer::timeout, sample);
+    timer.start(10000);
+    sample();
+#else
+    (void)timer;
+    (void)control;
+#endif
+}
 
 class QtWindow : public Soak::Window {
 public:
@@ -130,5 +165,7 @@ int main(int argc, char** argv) {
     dialog.show();
     QApplication::processEvents();
     QtWindow window(dialog);
+    QTimer heapTimer;
+    SampleHeap(heapTimer, options.control);
     return Soak::Driver(options, window, "soak-qt").Run();
 }
