@@ -308,9 +308,10 @@ TEST_F(CtlTest, CtrlCUnderTimeoutCountsEachPressOnceAndSaysWhatItLeaves) {
         withPort.insert(withPort.end(), args.begin(), args.end());
         CtlProcess ctl(withPort, "", c.wrapper);
         // The transfer is under way once the chip's file (put) or the temporary file (get) is
-        // there; the chip then has about 4 s of the first piece to go.
-        for (int i = 0; i < 300 && (c.put ? !fs::exists(fs::path(disk.Path()) / "INT.BIN")
-                                          : FilesLike(local.Path(), ".xq520ctl-").empty());
+        // there; the chip then has about 4 s of the first piece to go. A loaded machine may take
+        // seconds to start the two programs.
+        for (int i = 0; i < 3000 && (c.put ? !fs::exists(fs::path(disk.Path()) / "INT.BIN")
+                                           : FilesLike(local.Path(), ".xq520ctl-").empty());
              ++i)
             std::this_thread::sleep_for(10ms);
         std::this_thread::sleep_for(1500ms);
