@@ -88,9 +88,12 @@ inline std::string RandomFaults(Dice& dice) {
     return faults;
 }
 
-// True when the options leave the chip answering every command in time.
+// True when the options leave the chip answering every command in time, and with its own byte:
+// a stray byte of --noise that lands between a press's purge and the chip's reply is taken as the
+// reply, which the protocol cannot tell apart.
 inline bool Healthy(const std::string& faults) {
     return faults.find("--silent") == std::string::npos &&
+           faults.find("--noise") == std::string::npos &&
            faults.find("--stall-after") == std::string::npos &&
            faults.find("--gap 150") == std::string::npos;
 }

@@ -34,6 +34,9 @@ for presses in 1 2; do
     else
         expected="ended at once; the chip's file \\\\BIG.BIN is left open"
         after="close 0x14"
+        # The end cut a chunk short: the chip takes what comes next as the chunk's data until a
+        # second of silence makes it drop the chunk (the simulator's frame time-out).
+        sleep 1.5
     fi
     wine "$ctl" --port "$port" close >close.out 2>&1
     if [ "$status" -eq 130 ] && [ "$said" -eq 1 ] && grep -q "$expected" out &&
