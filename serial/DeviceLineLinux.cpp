@@ -2,6 +2,7 @@
 // The device line on POSIX termios: COM numbers through the port map, raw 9600 8N1, exclusive;
 // the read time-outs over poll, sleeping while a reply comes in rather than waking per byte.
 #include "DeviceAccess.h"
+#include "PollWait.h"
 #include "PolledLine.h"
 #include "PortMap.h"
 #include "SerialLine.h"
@@ -32,15 +33,6 @@ using Clock = std::chrono::steady_clock;
 // Open failures name the device, and for a denied one what would let the user in.
 [[noreturn]] void RaiseOpen(int error, const std::string& device) {
     throw CSerialException(error, NarrowToWide(DeviceAccess::OpenFailureText(error, device)));
-}
-
-int MillisecondsUntil(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0)
-        return 0;
-    // Round up so that a wake-up never comes before the deadline.
-    return static_cast<int>(std::min<long long>(left + 1, INT_MAX));
 }
 
 // A USB adapter's driver holds received bytes for its latency timer (often 16 ms) unless asked
@@ -136,7 +128,7 @@ public:
                 Raise(errno);
             // The output buffer is full: wait for room, as long as the write time-out allows.
             pollfd p{m_fd, POLLOUT, 0};
-            const int rc = ::poll(&p, 1, limited ? MillisecondsUntil(deadline) : -1);
+            const int rc = ::poll(&p, 1, limited ? SerialPoll::MillisecondsUntil(deadline) : -1);
             if (rc < 0 && errno != EINTR)
                 Raise(errno);
             if (rc == 0)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // NetConnection on POSIX sockets: non-blocking throughout, poll for every wait.
 #include "NetSocket.h"
+#include "PollWait.h"
 #include "SerialPort.h"
 #include "TextConvert.h"
 
@@ -26,12 +27,6 @@ using Clock = std::chrono::steady_clock;
     throw CSerialException(error, NarrowToWide(ErrnoText(error) + ": " + detail));
 }
 
-int MillisecondsUntil(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left + 1, INT_MAX));
-}
-
 int PollOne(int fd, short events, int timeoutMs, short& revents) {
     pollfd p{fd, events, 0};
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -42,7 +37,7 @@ int PollOne(int fd, short events, int timeoutMs, short& revents) {
             return rc;
         }
         if (timeoutMs >= 0)
-            timeoutMs = MillisecondsUntil(deadline);
+            timeoutMs = SerialPoll::MillisecondsUntil(deadline);
     }
 }
 
@@ -57,7 +52,7 @@ int ConnectOne(const addrinfo& a, Clock::time_point deadline) {
         error = errno;
         if (error == EINPROGRESS) {
             short revents = 0;
-            const int rc = PollOne(fd, POLLOUT, MillisecondsUntil(deadline), revents);
+            const int rc = PollOne(fd, POLLOUT, SerialPoll::MillisecondsUntil(deadline), revents);
             socklen_t length = sizeof error;
             if (rc == 0)
                 error = ETIMEDOUT;

@@ -5,6 +5,7 @@
 #include <ws2tcpip.h>
 
 #include "NetSocket.h"
+#include "PollWait.h"
 #include "SerialPort.h"
 #include "TextConvert.h"
 
@@ -36,12 +37,6 @@ void StartWinsock() {
         Raise(static_cast<DWORD>(result), "Winsock does not start");
 }
 
-int MillisecondsUntil(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left + 1, INT_MAX));
-}
-
 int PollOne(SOCKET s, short events, int timeoutMs, short& revents) {
     WSAPOLLFD p{};
     p.fd = s;
@@ -65,7 +60,7 @@ SOCKET ConnectOne(const addrinfo& a, Clock::time_point deadline, DWORD& error) {
         error = static_cast<DWORD>(WSAGetLastError());
         if (error == WSAEWOULDBLOCK) {
             short revents = 0;
-            const int rc = PollOne(s, POLLOUT, MillisecondsUntil(deadline), revents);
+            const int rc = PollOne(s, POLLOUT, SerialPoll::MillisecondsUntil(deadline), revents);
             int soError = 0;
             int length = sizeof soError;
             if (rc == 0)

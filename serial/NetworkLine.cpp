@@ -3,6 +3,7 @@
 #include "NetworkLine.h"
 
 #include "NetSocket.h"
+#include "PollWait.h"
 #include "PolledLine.h"
 #include "Rfc2217Client.h"
 
@@ -23,12 +24,6 @@ constexpr int kPurgeAnswerMs = 1000;
 constexpr int kPurgeHoldMs = 1000;
 // How long answers to the server's option requests may wait for room to be sent.
 constexpr int kControlSendMs = 5000;
-
-int MillisecondsUntil(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left + 1, INT_MAX));
-}
 
 class NetworkLine final : public PolledLine {
 public:
@@ -125,7 +120,7 @@ private:
                 }
             }
             const Clock::time_point until = std::min(deadline, purgeDeadline);
-            if (!m_connection.WaitReadable(MillisecondsUntil(until))) {
+            if (!m_connection.WaitReadable(SerialPoll::MillisecondsUntil(until))) {
                 if (Clock::now() < deadline)
                     continue; // the purge's grace ran out: decided above
                 RaiseNetFailure(NetFailure::TimedOut,
@@ -176,7 +171,8 @@ private:
             done += n;
             if (n > 0)
                 continue;
-            if (!m_connection.WaitWritable(deadline != nullptr ? MillisecondsUntil(*deadline) : -1))
+            if (!m_connection.WaitWritable(
+                    deadline != nullptr ? SerialPoll::MillisecondsUntil(*deadline) : -1))
                 break;
         }
         return done;
