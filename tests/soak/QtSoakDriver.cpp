@@ -22,7 +22,16 @@
 #include <cstdio>
 #include <string>
 
-#ifdef __SANITIZE_ADDRESS__
+// GCC says so with a macro, clang with a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define XQ520_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XQ520_ASAN 1
+#endif
+#endif
+
+#ifdef XQ520_ASAN
 // The sanitizer's count of the bytes the program holds; its own bookkeeping (the stacks it keeps of
 // every allocation site, the quarantine) is not in it.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -33,7 +42,7 @@ namespace {
 // In a sanitizer build the resident memory grows with the sanitizer's bookkeeping, so the window's
 // own heap is sampled too, every 10 s, as "seconds KB" lines in the control folder's file heap.
 void SampleHeap(QTimer& timer, const std::string& control) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef XQ520_ASAN
     static const auto start = std::chrono::steady_clock::now();
     static const std::string path = control + "/heap";
     const auto sample = [] {
