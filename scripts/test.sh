@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what is missing, then builds and runs every test twice: in the normal build (warnings
-# as errors, with short runs of the fuzz targets) and in the AddressSanitizer +
-# UndefinedBehaviorSanitizer build; then the Windows cross-build and its tests under Wine. Each
-# build after the first runs while the build before it is tested. Ends with the list of tests
-# that were skipped, and why, and of the stages whose tests failed.
-# Its builds are its own (build-test, build-asan, build-win, build-fuzz): scripts/run.sh's build/,
-# which a running window may be using, is never rebuilt with other options. Debug information is
-# line tables only (-g1): enough for a backtrace or a sanitizer report, at a fraction of the cost.
+# as errors) and in the AddressSanitizer + UndefinedBehaviorSanitizer build, with short runs of
+# the fuzz targets; then the Windows cross-build and its tests under Wine. Each build after the
+# first runs while the build before it is tested. Ends with the list of tests that were skipped,
+# and why, and of the stages whose tests failed.
+# Its builds are its own (build-test, build-asan, build-win): scripts/run.sh's build/, which a
+# running window may be using, is never rebuilt with other options. Debug information is line
+# tables only (-g1): enough for a backtrace or a sanitizer report, at a fraction of the cost.
 # The normal build is GCC's, as a Debian package's is; the sanitizer build is clang's, which
-# compiles it in 60% of GCC's time and warns where GCC does not. Both link with lld. The
-# benchmarks, run by hand, are compiled in the sanitizer build, where compiling costs least.
+# compiles it in 60% of GCC's time, warns where GCC does not, and makes the fuzz targets. Both
+# link with lld. The benchmarks, run by hand, are compiled in the sanitizer build, where compiling
+# costs least.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -62,14 +63,13 @@ summary() {
 trap 'summary; rm -rf "$skipped" "$held"' EXIT
 
 failed=()
-echo "== fuzz targets (clang, libFuzzer): the normal build's tests run each for a few seconds"
-scripts/fuzz.sh --build
 echo "== normal build"
 lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DXQ520_FUZZ_REQUIRED=ON -DXQ520_BENCH=OFF "${lld[@]}"
+    -DXQ520_BENCH=OFF "${lld[@]}"
 behind asan build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-    -DXQ520_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${lld[@]}"
+    -DXQ520_SANITIZE=ON -DXQ520_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    "${lld[@]}"
 echo "== normal build's tests (the sanitizer build builds meanwhile)"
 check build-test || failed+=("the normal build's tests")
 joined asan "sanitizer build (ASan + UBSan)"
