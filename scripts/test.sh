@@ -23,7 +23,7 @@ held=$(mktemp -d)
 build() { # build-dir, cmake options...
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DXQ520_WERROR=ON "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja -DXQ520_WERROR=ON -DXQ520_GTEST_PER_CASE=OFF "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
 }
 
@@ -33,6 +33,9 @@ check() { # build-dir
     ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" | tee "$dir/ctest.log" ||
         status=$?
     grep -E '\*\*\*Skipped|\*\*\*Not Run' "$dir/ctest.log" | sed "s|^|$dir: |" >>"$skipped" || true
+    # A GoogleTest program is one test here and passes with a case skipped: its own lines say which.
+    grep -h '^\[  SKIPPED \] [^0-9]' "$dir/Testing/Temporary/LastTest.log" | sed 's/ ([0-9]* ms)$//' |
+        sort -u | sed "s|^|$dir: |" >>"$skipped" || true
     return "$status"
 }
 
@@ -54,7 +57,7 @@ joined() { # name, title
 
 summary() {
     if [ -s "$skipped" ]; then
-        echo "== skipped tests (each says why in its output above):"
+        echo "== skipped tests (each says why in its output: BUILD/Testing/Temporary/LastTest.log):"
         cat "$skipped"
     else
         echo "== skipped tests: none"
