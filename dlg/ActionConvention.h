@@ -10,9 +10,13 @@
 #include <string>
 
 // call(CSerialPort&) holds the ChipLink calls and nothing else, so that a serial failure can only
-// come from the chip exchange; input checks come before, formatting and logging after. The port is
-// left open and nothing is retried: the user decides what to press next.
+// come from the chip exchange; input checks come before, formatting and logging after. Nothing is
+// retried: the user decides what to press next. A line that failed is reopened by the next press,
+// and what the chip still sends for a failed exchange is waited out before the next one.
 template <class Call> bool CDlgBehaviour::RunChipCall(Call&& call, const wchar_t* serialFormat) {
+    if (!PrepareLine(serialFormat)) {
+        return false;
+    }
     bool done = false;
     bool failed = false;
     std::wstring failure;
@@ -20,18 +24,14 @@ template <class Call> bool CDlgBehaviour::RunChipCall(Call&& call, const wchar_t
         done = call(m_port);
     } catch (const CSerialException& e) {
         failed = true;
-        // The system's text goes in as it stands: it may hold "%" itself.
-        failure = serialFormat != nullptr ? serialFormat : DlgText::kSerialFailure;
-        const std::size_t at = failure.find(L"%s");
-        if (at != std::wstring::npos) {
-            failure.replace(at, 2, e.GetErrorMessage());
-        }
+        failure = LineFailed(e.GetErrorMessage(), serialFormat);
     }
     if (failed) {
         m_window.AppMessageBox(failure);
         return false;
     }
     if (!done) {
+        m_settleFirst = true;
         m_window.AppMessageBox(DlgText::kTimeout);
         return false;
     }

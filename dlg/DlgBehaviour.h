@@ -36,13 +36,17 @@ public:
     // Port button 1001: opens COM n (n = the port list's selection + 1) with the chip's read
     // time-outs, or closes the open port; the title, command buttons, caption and lamp follow.
     // A failed open shows "打开串口 n 失败" and the system's text, and leaves the closed state
-    // with caption and lamp as they were.
+    // with caption and lamp as they were. An opened port is settled (LineSettle.h) before the
+    // first exchange.
     void OnOpenClosePort();
 
     // Chip and disk buttons. Each action checks its input before anything is sent (an empty
     // field: a stamped prompt in the log; a value out of range: a box; either way the focus goes
-    // to the field); a silent chip shows the time-out box, a failing port the serial-failure
-    // box, and both log nothing and leave the port open.
+    // to the field); a silent chip shows the time-out box and logs nothing. A failing port (an
+    // adapter pulled, a network line dropped) logs the failure, shows the serial-failure box,
+    // which says that the next press reconnects, and closes the line while the window stays in
+    // its open state: the next press reopens the same port once, logging it, before its
+    // exchange. After a failed exchange the line is settled before the next one.
     void OnGetVersion();     // 1003
     void OnTestCommand();    // 1004, field 1008: hex, refused values empty the field
     void OnSetMode();        // 1006, field 1022: hex, refused values leave one space
@@ -86,8 +90,20 @@ private:
     void Refuse(int fieldId, const std::wstring& box, const wchar_t* resetTo);
     void CreateOrOpenFile(int fieldId, bool create);
 
+    // Before an exchange: the line reopened if it failed, and settled if the last exchange
+    // failed. False (with its box shown) when the line could not be made ready.
+    bool PrepareLine(const wchar_t* serialFormat);
+    // After a port call raised: the line closed, the failure logged; the text for the box.
+    std::wstring LineFailed(const std::wstring& reason, const wchar_t* serialFormat);
+    // The state the port button and title show while open: the port they name.
+    void ShowOpen(int portNumber);
+    void ShowClosed();
+
     CDlgWindow& m_window;
     CSerialPort& m_port;
+    int m_openPort = 0;         // the port the window shows as open; 0 when closed
+    bool m_lineFailed = false;  // the line failed and was closed: the next press reopens it
+    bool m_settleFirst = false; // an exchange failed or the port just opened: settle first
 };
 
 // wprintf-style formatting into a string of any length.

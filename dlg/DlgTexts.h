@@ -21,6 +21,12 @@ inline constexpr wchar_t kOpenFailure[] = L"打开串口 %d 失败\n%ls";
 inline constexpr wchar_t kTimeout[] = L"读串口超时 请检测硬件连接";
 inline constexpr wchar_t kSerialFailure[] = L"串口操作：%s";
 inline constexpr wchar_t kSerialFailureEcho[] = L"串口操作： %s"; // the echo test's, with a space
+// Under the serial-failure box's text: the line is closed, and the next press reopens it.
+inline constexpr wchar_t kNextPressReconnects[] = L"\n下次操作时将重新打开串口";
+// Log lines of a failed line and of its reopening.
+inline constexpr wchar_t kLineFailedLine[] = L"串口出错：%ls\n";
+inline constexpr wchar_t kReopenedLine[] = L"重新打开串口 COM%d\n";
+inline constexpr wchar_t kReopenFailedLine[] = L"重新打开串口 COM%d 失败：%ls\n";
 
 // Chip and disk actions.
 inline constexpr wchar_t kVersionLine[] = L"版本号： %d(0x%x)\n";

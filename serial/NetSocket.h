@@ -14,10 +14,14 @@ enum class NetFailure {
               // ERROR_NOT_SUPPORTED)
     TimedOut, // no answer in time (ETIMEDOUT; WSAETIMEDOUT)
     Lost,     // the connection went away: a hang-up (EIO; WSAECONNRESET)
+    Busy,     // the server's port is in use by another client (EBUSY; ERROR_BUSY)
+    Refused,  // nothing serves there, or the server turned us away (ECONNREFUSED; WSAECONNREFUSED)
 };
 
 // Raises CSerialException with the code for kind and the text "<system text>: <detail>".
 [[noreturn]] void RaiseNetFailure(NetFailure kind, const std::string& detail);
+// The kind a network line's error code stands for; false for a code no network failure has.
+bool NetFailureOf(int error, NetFailure& kind);
 
 class NetConnection {
 public:

@@ -82,10 +82,41 @@ void RaiseNetFailure(NetFailure kind, const std::string& detail) {
         Raise(EPROTO, detail);
     case NetFailure::TimedOut:
         Raise(ETIMEDOUT, detail);
+    case NetFailure::Busy:
+        Raise(EBUSY, detail);
+    case NetFailure::Refused:
+        Raise(ECONNREFUSED, detail);
     case NetFailure::Lost:
         break;
     }
     Raise(EIO, detail);
+}
+
+bool NetFailureOf(int error, NetFailure& kind) {
+    switch (error) {
+    case EINVAL:
+        kind = NetFailure::BadName;
+        return true;
+    case EPROTO:
+        kind = NetFailure::Protocol;
+        return true;
+    case ETIMEDOUT:
+        kind = NetFailure::TimedOut;
+        return true;
+    case EIO:
+    case ECONNRESET:
+    case EPIPE:
+        kind = NetFailure::Lost;
+        return true;
+    case EBUSY:
+        kind = NetFailure::Busy;
+        return true;
+    case ECONNREFUSED:
+        kind = NetFailure::Refused;
+        return true;
+    default:
+        return false;
+    }
 }
 
 NetConnection::NetConnection(const std::string& host, const std::string& port, int timeoutMs)

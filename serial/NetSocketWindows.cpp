@@ -107,10 +107,40 @@ void RaiseNetFailure(NetFailure kind, const std::string& detail) {
         Raise(ERROR_NOT_SUPPORTED, detail);
     case NetFailure::TimedOut:
         Raise(WSAETIMEDOUT, detail);
+    case NetFailure::Busy:
+        Raise(ERROR_BUSY, detail);
+    case NetFailure::Refused:
+        Raise(WSAECONNREFUSED, detail);
     case NetFailure::Lost:
         break;
     }
     Raise(WSAECONNRESET, detail);
+}
+
+bool NetFailureOf(int error, NetFailure& kind) {
+    switch (error) {
+    case ERROR_INVALID_NAME:
+        kind = NetFailure::BadName;
+        return true;
+    case ERROR_NOT_SUPPORTED:
+        kind = NetFailure::Protocol;
+        return true;
+    case WSAETIMEDOUT:
+        kind = NetFailure::TimedOut;
+        return true;
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
+        kind = NetFailure::Lost;
+        return true;
+    case ERROR_BUSY:
+        kind = NetFailure::Busy;
+        return true;
+    case WSAECONNREFUSED:
+        kind = NetFailure::Refused;
+        return true;
+    default:
+        return false;
+    }
 }
 
 NetConnection::NetConnection(const std::string& host, const std::string& port, int timeoutMs)

@@ -129,7 +129,13 @@ private:
                                     m_client.Missing() + ")");
             }
             uint8_t raw[512];
-            const std::size_t n = m_connection.Receive(raw, sizeof raw);
+            std::size_t n = 0;
+            try {
+                n = m_connection.Receive(raw, sizeof raw);
+            } catch (const CSerialException&) {
+                RaiseIfServerSpoke();
+                throw;
+            }
             ignored.resize(n);
             m_client.Receive(raw, n, ignored.data());
             SendControl();
@@ -144,6 +150,27 @@ private:
         m_purge = 0;
         m_purgeSent = Clock::now();
         return true;
+    }
+
+    // A server that turns a client away says why before it closes: ser2net's "Port already in
+    // use" or "Device open failure: ...". Its words are the answer, not a lost line.
+    void RaiseIfServerSpoke() {
+        std::string words = m_client.ServerText();
+        while (!words.empty() && (words.back() == '\n' || words.back() == '\r'))
+            words.pop_back();
+        if (words.empty())
+            return;
+        for (char& c : words)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = ' ';
+        std::string lower = words;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        const NetFailure kind =
+            lower.find("in use") != std::string::npos ? NetFailure::Busy : NetFailure::Refused;
+        RaiseNetFailure(kind, "the server at " + m_connection.Where() + " answered \"" + words +
+                                  "\" and closed the connection");
     }
 
     [[noreturn]] void RaiseRefusal() {

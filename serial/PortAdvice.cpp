@@ -2,7 +2,32 @@
 // The parts of an open failure's message that every system shares.
 #include "PortAdvice.h"
 
+#include "NetSocket.h"
+
 namespace PortAdvice {
+
+std::wstring NetworkHint(int error) {
+    NetFailure kind{};
+    if (!NetFailureOf(error, kind))
+        return {};
+    switch (kind) {
+    case NetFailure::Busy:
+        return L"another client is using that port of the server: wait until it disconnects, "
+               L"and try again";
+    case NetFailure::Refused:
+        return L"is the server (ser2net, or xq520sim --rfc2217) running there, with its serial "
+               L"device, and is the port number right?";
+    case NetFailure::Lost:
+        return L"the connection to the server was lost: is the server still running, and the "
+               L"network up?";
+    case NetFailure::TimedOut:
+        return L"is the host reachable, and is an RFC 2217 server listening on that port?";
+    case NetFailure::BadName:
+    case NetFailure::Protocol:
+        break;
+    }
+    return {};
+}
 
 std::wstring Reason(const std::wstring& message, const std::string& device) {
     const std::wstring shown = DeviceShown(device, 0);

@@ -13,6 +13,10 @@ namespace PortAdvice {
 // user chose, 0 when the port was named otherwise. One implementation file per system.
 std::wstring Hint(int error, const std::string& device, int comNumber);
 
+// What to do about a network line's failure with this code, "" when nothing known helps: the
+// hint speaks of the server at the other end, not of an adapter.
+std::wstring NetworkHint(int error);
+
 // The device as a message shows it beside the port's name; "" where the name says it all (COM n
 // on Windows). One implementation file per system.
 std::wstring DeviceShown(const std::string& device, int comNumber);

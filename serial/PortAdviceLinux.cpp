@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Open-failure advice on Linux: the ports folder's mappings and the device's group and mode.
 #include "PortAdvice.h"
+
+#include "NetworkLine.h"
 #include "TextConvert.h"
 
 #include "DeviceAccess.h"
@@ -22,6 +24,8 @@ bool Mapped(int comNumber) {
 } // namespace
 
 std::wstring Hint(int error, const std::string& device, int comNumber) {
+    if (SerialLines::IsNetworkName(device))
+        return NetworkHint(error);
     switch (error) {
     case EBUSY:
         return L"another program holds the port: end it, or wait for it, and try again";

@@ -2,11 +2,15 @@
 // Open-failure advice on Windows, where the COM number is the device's own name.
 #include "PortAdvice.h"
 
+#include "NetworkLine.h"
+
 #include <windows.h>
 
 namespace PortAdvice {
 
-std::wstring Hint(int error, const std::string&, int) {
+std::wstring Hint(int error, const std::string& device, int) {
+    if (SerialLines::IsNetworkName(device))
+        return NetworkHint(error);
     switch (static_cast<unsigned long>(error)) {
     case ERROR_ACCESS_DENIED:
         return L"another program holds the port: end it, or wait for it, and try again";

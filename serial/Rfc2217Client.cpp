@@ -2,6 +2,7 @@
 // The client side of RFC 2217: greeting, option answers, setting checks, purge gating.
 #include "Rfc2217Client.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Rfc2217;
@@ -105,6 +106,10 @@ std::size_t Rfc2217Client::Receive(const uint8_t* bytes, std::size_t count, uint
 }
 
 void Rfc2217Client::OnData(const uint8_t* data, std::size_t count) {
+    if (!Ready()) {
+        const std::size_t room = kMaxServerText - m_serverText.size();
+        m_serverText.append(reinterpret_cast<const char*>(data), std::min(count, room));
+    }
     if (Dropping())
         return;
     std::memcpy(m_data + m_dataCount, data, count);

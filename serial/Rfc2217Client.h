@@ -44,6 +44,11 @@ public:
     // but received data is not held back waiting for their answers.
     bool PurgeAnswered() const { return m_purgeAnswered; }
     void StopWaitingForPurgeAnswers();
+    // What the server sent as data before the line was set up: a server that turns a client
+    // away says why in words before it closes ("Port already in use"). At most kMaxServerText
+    // bytes.
+    const std::string& ServerText() const { return m_serverText; }
+    static constexpr std::size_t kMaxServerText = 256;
     // Whether received data is held back for a purge not yet answered; ForgetPendingPurges lets
     // it through again (a server may leave a purge unanswered: see the network line).
     bool AwaitingPurge() const { return !m_purges.empty(); }
@@ -76,6 +81,7 @@ private:
     bool m_binaryIn = false;    // the server said WILL BINARY: it sends binary
     bool m_echoRefused = false; // DONT ECHO already sent
     std::string m_refusal;
+    std::string m_serverText;
     uint8_t* m_data = nullptr; // where Receive puts data
     std::size_t m_dataCount = 0;
 };

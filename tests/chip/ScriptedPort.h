@@ -32,6 +32,8 @@ public:
     // What the chip sends, in order, with kSilence where it stays silent past a read's time-out.
     // Bytes arrive only as reads ask for them, so a purge never drops them.
     void Chip(const std::vector<int>& script) { m_chip.assign(script.begin(), script.end()); }
+    // What the chip still sends for an exchange that was cut: read before anything scripted.
+    void Late(std::vector<uint8_t> bytes) { m_late.assign(bytes.begin(), bytes.end()); }
     // The write call with this index (0-based, writes only) moves only `moved` bytes.
     void ShortWrite(std::size_t writeIndex, unsigned moved) { m_shortWrites[writeIndex] = moved; }
     // The call with this index (0-based, every kind) raises, as a failing system call does.
@@ -126,6 +128,15 @@ public:
             out[call.got++] = m_waiting.front();
             m_waiting.pop_front();
         }
+        while (call.got < count && !m_late.empty()) {
+            out[call.got++] = m_late.front();
+            call.fromChip.push_back(m_late.front());
+            m_late.pop_front();
+        }
+        // A read that waits only a few milliseconds in all (settling the line) is over before the
+        // chip could answer anything: it gets what was already coming, not the script.
+        if (Settling())
+            count = call.got;
         while (call.got < count && !m_chip.empty()) {
             const int next = m_chip.front();
             m_chip.pop_front();
@@ -139,6 +150,10 @@ public:
     }
 
 private:
+    bool Settling() const {
+        return m_timeouts.ReadIntervalTimeout == 0 && m_timeouts.ReadTotalTimeoutMultiplier == 0 &&
+               m_timeouts.ReadTotalTimeoutConstant > 0 && m_timeouts.ReadTotalTimeoutConstant < 100;
+    }
     void Enter() {
         if (m_callCount++ == m_failAt)
             throw CSerialException(kFailCode, kFailText);
@@ -146,6 +161,7 @@ private:
 
     std::deque<uint8_t> m_waiting;
     std::deque<int> m_chip;
+    std::deque<uint8_t> m_late;
     std::map<std::size_t, unsigned> m_shortWrites;
     std::size_t m_writeCount = 0;
     std::size_t m_callCount = 0;

@@ -377,13 +377,80 @@ TEST(DlgActionConvention, TimeOutAndSerialFailureBoxes) {
             else
                 d.port.Chip({S});
             (d.dlg.*b.press)();
-            const std::wstring box = !serial ? L"读串口超时 请检测硬件连接"
-                                     : b.id == kTestButton ? L"串口操作： Input/output error"
-                                                           : L"串口操作：Input/output error";
+            const std::wstring box =
+                !serial ? L"读串口超时 请检测硬件连接"
+                : b.id == kTestButton ? L"串口操作： Input/output error\n下次操作时将重新打开串口"
+                                      : L"串口操作：Input/output error\n下次操作时将重新打开串口";
             EXPECT_EQ(d.window.boxes, std::vector<std::wstring>{box});
-            EXPECT_EQ(d.window.log, L"");
-            EXPECT_EQ(d.State(), Opened(1));
+            // A time-out logs nothing; a failed line is logged, and let go while the window
+            // still shows the port open.
+            EXPECT_EQ(d.window.log, serial ? L"|串口出错：Input/output error\n" : L"");
+            EXPECT_EQ(d.State(), serial ? L"open=0" + Opened(1).substr(6) : Opened(1));
         }
+    }
+}
+
+// After the line failed (an adapter pulled, a network line dropped) the next press reopens the
+// same port once, logs it, and runs its exchange; while it cannot, each press says so and the
+// one after tries again. The port button still closes the port as the window shows it.
+TEST(DlgLineRecovery, TheNextPressReopensTheSamePort) {
+    Dialog d;
+    d.window.selection = 4;
+    d.Open();
+    d.port.FailAtCall(0);
+    d.dlg.OnGetVersion();
+    ASSERT_FALSE(d.port.IsOpen());
+    d.window.selection = 0; // the list's selection is not what the window shows open
+    d.window.log.clear();
+
+    d.port.FailOpen(ENOENT, L"No such file or directory: /dev/ttyUSB0");
+    d.dlg.OnGetVersion();
+    EXPECT_EQ(d.window.log.rfind(L"|重新打开串口 COM5 失败：No such file or directory", 0), 0u)
+        << d.window.log;
+    ASSERT_EQ(d.window.boxes.size(), 2u);
+    EXPECT_EQ(d.window.boxes[1].substr(0, 10), L"打开串口 5 失败\n");
+    EXPECT_EQ(d.window.boxes[1].substr(d.window.boxes[1].size() - 12), L"下次操作时将重新打开串口");
+    EXPECT_EQ(d.State(), L"open=0" + Opened(5).substr(6));
+
+    d.port.FailOpen(0, L"");
+    d.window.log.clear();
+    d.port.Chip({0x43});
+    d.dlg.OnGetVersion();
+    EXPECT_EQ(d.port.OpenedPort(), 5);
+    EXPECT_EQ(d.window.log, L"|重新打开串口 COM5\n|版本号： 67(0x43)\n");
+    EXPECT_EQ(d.window.boxes.size(), 2u);
+    EXPECT_EQ(d.State(), Opened(5));
+
+    // Failed again, then closed with the port button: closed, and the next open is a plain one.
+    d.port.FailAtCall(d.port.Calls().size());
+    d.dlg.OnGetVersion();
+    d.dlg.OnOpenClosePort();
+    EXPECT_EQ(d.State(), Closed(L"打开串口(&C)"));
+    d.window.log.clear();
+    d.dlg.OnOpenClosePort();
+    EXPECT_EQ(d.State(), Opened(1));
+    EXPECT_EQ(d.window.log, L"");
+}
+
+// What the chip still sends for an exchange that was cut (a killed program before the port
+// opened; a time-out here) is waited out before the next exchange, never read as its answer.
+TEST(DlgLineRecovery, LateBytesAreNeverTheAnswer) {
+    for (const bool afterTimeout : {false, true}) {
+        SCOPED_TRACE(afterTimeout ? "after a time-out" : "after opening");
+        Dialog d;
+        d.Open();
+        if (afterTimeout) {
+            d.port.Chip({S});
+            d.dlg.OnGetVersion();
+            ASSERT_EQ(d.window.boxes.size(), 1u);
+        }
+        d.port.Late({0x5F, 0xE0, 0x00, 0x14});
+        d.port.Chip({0x43});
+        d.dlg.OnGetVersion();
+        EXPECT_EQ(d.window.log, L"|版本号： 67(0x43)\n");
+        // The exchange itself is the described one.
+        const std::string calls = d.port.Transcript();
+        EXPECT_EQ(calls.substr(calls.size() - 19), "PT PR [57 AB 01] R1");
     }
 }
 

@@ -159,7 +159,8 @@ private slots:
         QVERIFY(m_dlg->Port().IsOpen());
     }
 
-    // The simulator dies mid-session: the serial-failure box, then close, restart and carry on.
+    // The simulator dies mid-session: the serial-failure box and a log line; once it is back,
+    // the next press reopens the port and carries on. Closing and opening by hand works too.
     void killedChipLeavesWindowUsable() {
         QVERIFY(StartSim({}));
         QCOMPARE(Press(1001), QStringList());
@@ -170,14 +171,24 @@ private slots:
         m_dlg->Log()->ClearLog();
         const QStringList boxes = Press(1003);
         QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes.first().startsWith(QStringLiteral("串口操作：")), qPrintable(boxes.first()));
-        QCOMPARE(LogText(*m_dlg), QString());
-        QVERIFY(m_dlg->Port().IsOpen());
+        QVERIFY2(boxes.first().startsWith(QStringLiteral("串口操作：")) &&
+                     boxes.first().endsWith(QStringLiteral("\n下次操作时将重新打开串口")),
+                 qPrintable(boxes.first()));
+        QVERIFY2(LogText(*m_dlg).contains(QStringLiteral("\t串口出错：")),
+                 qPrintable(LogText(*m_dlg)));
         QVERIFY(Item(1003)->isEnabled());
+
+        QVERIFY(StartSim({}));
+        m_dlg->Log()->ClearLog();
+        QCOMPARE(Press(1003), QStringList());
+        const QString log = LogText(*m_dlg);
+        QVERIFY2(log.contains(QStringLiteral("\t重新打开串口 COM1\n")) &&
+                     log.endsWith(QStringLiteral("\t版本号： 67(0x43)\n")),
+                 qPrintable(log));
+        QVERIFY(m_dlg->Port().IsOpen());
 
         QCOMPARE(Press(1001), QStringList()); // close
         QVERIFY(!m_dlg->Port().IsOpen());
-        QVERIFY(StartSim({}));
         QCOMPARE(Press(1001), QStringList()); // open again
         ExpectLine(1003, QStringLiteral("版本号： 67(0x43)\n"));
     }

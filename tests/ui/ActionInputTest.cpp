@@ -375,14 +375,23 @@ private slots:
         QCOMPARE(ToBytes(m_pty->Drain(100ms)), QByteArray());
     }
 
-    // A line that hangs up: every action shows the serial-failure box, logs nothing and leaves
-    // the port open and the buttons usable.
+    // A line that hangs up: every action shows the serial-failure box, which says the next press
+    // reconnects, logs the failure, and leaves the window open and the buttons usable. Each
+    // button meets a line opened afresh and hung up.
     void serialFailureBoxes() {
         Item<QLineEdit>(1011)->setText(QStringLiteral("\\A.TXT"));
         Item<QLineEdit>(1013)->setText(QStringLiteral("\\A.TXT"));
         Item<QPlainTextEdit>(1024)->setPlainText(QStringLiteral("X"));
-        m_pty->HangUp();
         for (int id : {1003, 1004, 1006, 1007, 1009, 1010, 1012, 1015, 1020, 1014, 1017, 1016}) {
+            if (id != 1003) {
+                Item<QPushButton>(1001)->click(); // closed as the window shows it
+                m_pty = std::make_unique<Pty>();
+                m_home->MapCom(1, m_pty->SlavePath());
+                Item<QPushButton>(1001)->click();
+                QVERIFY(m_dlg->Port().IsOpen());
+            }
+            m_pty->HangUp();
+            m_dlg->Log()->ClearLog();
             BoxWatcher boxes;
             Item<QPushButton>(id)->click();
             const QString prefix =
@@ -391,10 +400,11 @@ private slots:
             QVERIFY2(boxes.texts.size() == 1, qPrintable(what));
             const QString text = boxes.texts.first();
             QVERIFY2(text.startsWith(prefix) && text.size() > prefix.size() &&
-                         text.at(prefix.size()) != QLatin1Char(' '),
+                         text.at(prefix.size()) != QLatin1Char(' ') &&
+                         text.endsWith(QStringLiteral("\n下次操作时将重新打开串口")),
                      qPrintable(what));
-            QVERIFY2(LogText(*m_dlg).isEmpty(), qPrintable(what));
-            QVERIFY2(m_dlg->Port().IsOpen() && Item(id)->isEnabled(), qPrintable(what));
+            QVERIFY2(LogText(*m_dlg).contains(QStringLiteral("\t串口出错：")), qPrintable(what));
+            QVERIFY2(Item(id)->isEnabled(), qPrintable(what));
         }
     }
 

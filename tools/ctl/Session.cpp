@@ -4,6 +4,7 @@
 
 #include "ChipLink.h"
 #include "ComRange.h"
+#include "LineSettle.h"
 #include "Platform.h"
 #include "PortAdvice.h"
 #include "Text.h"
@@ -69,7 +70,7 @@ bool Session::ResolvePort(const std::string& given, int& comNumber, std::string&
 }
 
 void Session::SerialFailure(Outcome& outcome, int error, const std::string& text) {
-    const std::string hint = WideToLocal(PortAdvice::Hint(error, "", 0));
+    const std::string hint = WideToLocal(PortAdvice::Hint(error, m_port.DevicePath(), 0));
     outcome.Fail(kExitPort, "serial", hint.empty() ? text : text + " (" + hint + ")");
 }
 
@@ -88,6 +89,8 @@ bool Session::EnsureOpen(Outcome& outcome) {
         else
             m_port.OpenDevice(device);
         ChipLink::SetChipTimeouts(m_port);
+        // What the chip still sends for a run that was cut off must not be read as an answer.
+        ChipLink::SettleLine(m_port);
     } catch (const CSerialException& e) {
         m_port.Close();
         outcome.Fail(kExitPort, "serial",

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// Settling the line: reads under a short total time-out until one brings nothing.
+#include "LineSettle.h"
+
+#include "NetworkLine.h"
+
+#include <chrono>
+
+unsigned ChipLink::SettleLine(CSerialPort& port) {
+    using Clock = std::chrono::steady_clock;
+    const uint32_t quietMs =
+        SerialLines::IsNetworkName(port.DevicePath()) ? kNetworkQuietMs : kQuietMs;
+    SerialTimeouts saved;
+    port.GetTimeouts(saved);
+    SerialTimeouts quiet;
+    quiet.ReadTotalTimeoutConstant = quietMs;
+    quiet.WriteTotalTimeoutConstant = saved.WriteTotalTimeoutConstant;
+    quiet.WriteTotalTimeoutMultiplier = saved.WriteTotalTimeoutMultiplier;
+    port.SetTimeouts(quiet);
+
+    const Clock::time_point bound = Clock::now() + std::chrono::milliseconds(kSettleBoundMs);
+    unsigned dropped = 0;
+    uint8_t scrap[256];
+    for (;;) {
+        const unsigned n = port.Read(scrap, sizeof scrap);
+        dropped += n;
+        if (n == 0 || Clock::now() >= bound)
+            break;
+    }
+    port.SetTimeouts(saved);
+    return dropped;
+}

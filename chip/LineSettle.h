@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// Waiting out what the chip still sends for an exchange that was cut, before an answer on the line
+// is trusted.
+//
+// A program killed in the middle of a byte transfer, or an exchange that timed out, leaves the
+// chip sending: up to a whole chunk (255 bytes, about 270 ms at 9600 baud) after its frame. The
+// next exchange's purge runs before those bytes arrive, so its read would take them as the answer.
+// Every front end settles the line once after opening it, and the window again after an exchange
+// failed: the bytes still coming are read and dropped until the line has been quiet for a few
+// character times, never longer than the chip can still owe. The exchanges' own calls on the line
+// stay as they are.
+#pragma once
+
+#include "SerialPort.h"
+
+#include <cstdint>
+
+namespace ChipLink {
+
+// How long the line must be quiet: three character times (10 bits each at 9600 baud), rounded up.
+constexpr uint32_t kQuietMs = 4;
+// A network server may hold received bytes back before it sends them on (ser2net's default
+// batching waits up to 20 ms): across one, the quiet time includes that.
+constexpr uint32_t kNetworkQuietMs = kQuietMs + 30;
+// The most the chip can still owe: a 255-byte chunk, its length byte and a completion byte, with
+// room to spare.
+constexpr uint32_t kSettleBoundMs = 300;
+
+// Reads and drops bytes until the line has been quiet for the quiet time (kNetworkQuietMs on a
+// network line), or kSettleBoundMs have passed (a line that never goes quiet is left as it is).
+// The port's time-outs are restored. Returns the count of bytes dropped. A failing port raises
+// CSerialException.
+unsigned SettleLine(CSerialPort& port);
+
+} // namespace ChipLink
