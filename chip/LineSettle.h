@@ -19,9 +19,10 @@ namespace ChipLink {
 
 // How long the line must be quiet: three character times (10 bits each at 9600 baud), rounded up.
 constexpr uint32_t kQuietMs = 4;
-// A network server may hold received bytes back before it sends them on (ser2net's default
-// batching waits up to 20 ms): across one, the quiet time includes that.
-constexpr uint32_t kNetworkQuietMs = kQuietMs + 30;
+// Across a network server the line is quiet only when the server has had time to speak: ser2net
+// passes on what its device received while no client was connected 20 to 45 ms after the next
+// client is set up, and holds bytes back up to 20 ms to send them together.
+constexpr uint32_t kNetworkQuietMs = 100;
 // The most the chip can still owe: a 255-byte chunk, its length byte and a completion byte, with
 // room to spare.
 constexpr uint32_t kSettleBoundMs = 300;

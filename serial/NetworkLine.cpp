@@ -24,6 +24,10 @@ constexpr int kPurgeAnswerMs = 1000;
 constexpr int kPurgeHoldMs = 1000;
 // How long answers to the server's option requests may wait for room to be sent.
 constexpr int kControlSendMs = 5000;
+// Servers speak first, with their Telnet options, and one that turns the client away follows them
+// with its reason at once: how long to wait for the first words, and for a pause after them.
+constexpr int kFirstWordsMs = 100;
+constexpr int kServerPauseMs = 5;
 
 class NetworkLine final : public PolledLine {
 public:
@@ -100,7 +104,30 @@ protected:
     }
 
 private:
+    // What a server says first is read before anything is sent: a server that closes with our
+    // bytes unread makes its system reset the connection, and its words would be lost.
+    void ListenFirst() {
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kFirstWordsMs);
+        bool heard = false;
+        std::vector<uint8_t> ignored;
+        while (m_connection.WaitReadable(heard ? kServerPauseMs
+                                               : SerialPoll::MillisecondsUntil(deadline))) {
+            uint8_t raw[512];
+            std::size_t n = 0;
+            try {
+                n = m_connection.Receive(raw, sizeof raw);
+            } catch (const CSerialException&) {
+                RaiseIfServerSpoke();
+                throw;
+            }
+            heard = heard || n > 0;
+            ignored.resize(n);
+            m_client.Receive(raw, n, ignored.data());
+        }
+    }
+
     void Negotiate() {
+        ListenFirst();
         SendControl();
         const Clock::time_point deadline =
             Clock::now() + std::chrono::milliseconds(SerialLines::kNegotiateMs);

@@ -31,6 +31,18 @@ bool IsHelpSwitch(const std::string& word);
 void CatchInterrupt();
 bool Interrupted();
 
+// Whether an exchange is on the line now. An end at once in the middle of one first waits as long
+// as the chip can still be sending for it (ChipLink::kSettleBoundMs) before the port closes, so
+// that the next program on the line, which its message may name, gets a quiet line.
+void SetExchangeOnLine(bool onLine);
+class ExchangeOnLine {
+public:
+    ExchangeOnLine() { SetExchangeOnLine(true); }
+    ~ExchangeOnLine() { SetExchangeOnLine(false); }
+    ExchangeOnLine(const ExchangeOnLine&) = delete;
+    ExchangeOnLine& operator=(const ExchangeOnLine&) = delete;
+};
+
 // What stopping involves at this moment, kept up to date as a command goes: what the first press
 // says (one line with its line feed), what an end at once says, and the temporary file an end at
 // once removes (empty: none). The handler reads them, so it need not build text itself.

@@ -3,6 +3,7 @@
 // TIOCGWINSZ, mkstemp, rename and link.
 #include "Platform.h"
 
+#include "LineSettle.h"
 #include "PressCounter.h"
 #include "TextConvert.h"
 
@@ -57,6 +58,8 @@ void Say(const char* text) {
     }
 }
 
+volatile std::sig_atomic_t g_exchangeOnLine = 0;
+
 // Only async-signal-safe calls from here on.
 void EndAtOnce() {
     const StopTexts& texts = g_texts[g_current];
@@ -64,6 +67,11 @@ void EndAtOnce() {
     if (texts.tempFile[0] != '\0')
         ::unlink(texts.tempFile);
     Say(texts.forcedEnd);
+    if (g_exchangeOnLine) {
+        timespec wait{0, static_cast<long>(ChipLink::kSettleBoundMs) * 1000000L};
+        while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        }
+    }
 }
 
 void OnSignal(int signal) {
@@ -135,6 +143,10 @@ void CatchInterrupt() {
 
 bool Interrupted() {
     return g_presses.Pressed();
+}
+
+void SetExchangeOnLine(bool onLine) {
+    g_exchangeOnLine = onLine ? 1 : 0;
 }
 
 void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,

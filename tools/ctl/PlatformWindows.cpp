@@ -3,10 +3,13 @@
 // MoveFileExW. Paths arrive as the ANSI code page's bytes, as the C library's fopen reads them too.
 #include "Platform.h"
 
+#include "LineSettle.h"
 #include "PressCounter.h"
 #include "TextConvert.h"
 
 #include <windows.h>
+
+#include <atomic>
 
 #include <cerrno>
 #include <cstdio>
@@ -39,12 +42,16 @@ void Say(const std::string& text) {
               &written, nullptr);
 }
 
+std::atomic<bool> g_exchangeOnLine{false};
+
 void EndAtOnce() {
     AcquireSRWLockShared(&g_textsLock);
     if (!g_tempFile.empty())
         DeleteFileA(g_tempFile.c_str()); // the ANSI code page's bytes, as named
     Say(g_forcedEnd);
     ReleaseSRWLockShared(&g_textsLock);
+    if (g_exchangeOnLine)
+        Sleep(ChipLink::kSettleBoundMs);
 }
 
 BOOL WINAPI OnControl(DWORD event) {
@@ -140,6 +147,10 @@ void CatchInterrupt() {
 
 bool Interrupted() {
     return g_presses.Pressed();
+}
+
+void SetExchangeOnLine(bool onLine) {
+    g_exchangeOnLine = onLine;
 }
 
 void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,

@@ -263,14 +263,35 @@ void Session::Exchange(const Request& r, Outcome& o) {
     }
 }
 
-void Session::CloseAfterStop(Outcome& outcome) {
+bool Session::CloseAfterStop(Outcome& outcome) {
     Outcome scratch;
     scratch.command = outcome.command;
     scratch.subject = outcome.subject;
     uint8_t status = 0;
     m_port.BeginOperation("CloseChipFile");
-    Guarded(scratch, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+    if (!Guarded(scratch, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); }))
+        return false;
     ChipFileClosed();
+    return true;
+}
+
+void Session::EndFailedTransfer(Outcome& outcome, const std::string& name, bool interrupted) {
+    // A port that failed or a chip that fell silent would only fail the close too, after another
+    // time-out: the file is left as it is, and the message says how to close it later.
+    const bool lineServes = interrupted || outcome.error == "status" || outcome.error == "usage";
+    if (lineServes && CloseAfterStop(outcome)) {
+        outcome.message += "; the chip's file is closed";
+        outcome.Add("chip_file_open", "false");
+        return;
+    }
+    LeftOpen(outcome, name);
+}
+
+void Session::LeftOpen(Outcome& outcome, const std::string& name) {
+    outcome.message += "; the chip's file " + name +
+                       " is left open (when the line is back, xq520ctl close closes it)";
+    outcome.Add("chip_file_open", "true");
+    outcome.Add("remedy", JsonString("xq520ctl close"));
 }
 
 void Session::ChipFileOpened(const std::string& name) {

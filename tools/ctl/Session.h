@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "LinePort.h"
+#include "Platform.h"
 #include "Report.h"
 
 #include <cstdint>
@@ -43,8 +44,14 @@ private:
     void Timeout(Outcome& outcome);
     // Exit 1 naming the status when it is not one the command takes as success.
     bool Expect(Outcome& outcome, uint8_t status, uint8_t success);
-    // Closes the chip's file after a transfer stopped, keeping the first failure.
-    void CloseAfterStop(Outcome& outcome);
+    // Closes the chip's file after a transfer stopped, keeping the first failure; whether the
+    // close ran to its end.
+    bool CloseAfterStop(Outcome& outcome);
+    // A transfer of the chip's file name failed (outcome says how): the file is closed where the
+    // line still serves (Ctrl+C, a refusing status, a local file that failed), and the message and
+    // the JSON say whether it is still open and what closes it once the line is back.
+    void EndFailedTransfer(Outcome& outcome, const std::string& name, bool interrupted);
+    void LeftOpen(Outcome& outcome, const std::string& name);
 
     void Exchange(const Request& r, Outcome& outcome);
     void Write(const Request& r, Outcome& outcome);
@@ -93,6 +100,7 @@ std::string LocalText(const CSerialException& e);
 template <class Call> bool Session::Guarded(Outcome& outcome, Call&& call) {
     bool done = false;
     try {
+        const Platform::ExchangeOnLine onLine;
         done = call(static_cast<CSerialPort&>(m_port));
     } catch (const CSerialException& e) {
         SerialFailure(outcome, e.GetErrorCode(),

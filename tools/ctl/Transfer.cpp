@@ -38,6 +38,13 @@ Session::Source FileSource(std::FILE* file, const std::string& path) {
     };
 }
 
+// How a read-back that stopped begins its message: a check that ran and found the chip failing,
+// or one the line never let run.
+std::string VerifyFailure(const Outcome& o) {
+    return o.error == "status" ? "put: the copy is complete, but its check failed: "
+                               : "put: the copy is complete, but the check could not run: ";
+}
+
 std::string Plural(uint64_t count, const char* what) {
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
@@ -269,7 +276,7 @@ void Session::Put(const Request& r, Outcome& o) {
     m_port.BeginOperation("SetFileOffset");
     if (!Guarded(o, [&](CSerialPort& p) { return ChipLink::SetFileOffset(p, 0, status); }) ||
         !Expect(o, status, kSuccess)) {
-        CloseAfterStop(o);
+        EndFailedTransfer(o, r.shownName, false);
         return;
     }
     uint64_t acked = 0;
@@ -280,20 +287,22 @@ void Session::Put(const Request& r, Outcome& o) {
     if (!ok) {
         const std::string held = "; the chip acknowledged " + Plural(acked, "byte") +
                                  (acked > 0 ? " (they are in " + r.shownName + ")" : "");
-        if (interrupted || o.error == "status" || o.error == "usage")
-            CloseAfterStop(o);
         if (interrupted)
-            o.Fail(kExitInterrupted, "interrupted",
-                   "put: interrupted" + held + "; the chip's file is closed");
+            o.Fail(kExitInterrupted, "interrupted", "put: interrupted" + held);
         else
             o.message += held;
+        EndFailedTransfer(o, r.shownName, interrupted);
         return;
     }
     m_port.BeginOperation("CloseChipFile");
     const bool closed =
         Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+    if (!closed) {
+        LeftOpen(o, r.shownName);
+        return;
+    }
     ChipFileClosed();
-    if (!closed || !Expect(o, status, kSuccess))
+    if (!Expect(o, status, kSuccess))
         return;
     o.Add("status", JsonNumber(status));
     o.line = "put " + r.local + " " + r.shownName + " " + std::to_string(acked) + " 0x14";
@@ -316,8 +325,10 @@ bool Session::Verify(const Request& r, uint64_t size, Outcome& o) {
     m_port.BeginOperation("OpenChipFile");
     if (!Guarded(o,
                  [&](CSerialPort& p) { return ChipLink::OpenChipFile(p, r.chipName, status); }) ||
-        !Expect(o, status, kSuccess))
+        !Expect(o, status, kSuccess)) {
+        o.message = VerifyFailure(o) + o.message;
         return false;
+    }
     ChipFileOpened(r.shownName);
     uint64_t at = 0;
     bool differs = false;
@@ -339,19 +350,23 @@ bool Session::Verify(const Request& r, uint64_t size, Outcome& o) {
     const bool ok =
         ReadPieces(size + 1, compare, "verify " + r.shownName, size, o, got, interrupted);
     if (!ok) {
-        if (interrupted || o.error == "status")
-            CloseAfterStop(o);
         if (interrupted)
             o.Fail(kExitInterrupted, "interrupted", "put: interrupted while verifying");
         else
-            o.message = "put: the copy is complete, but its check failed: " + o.message;
+            o.message = VerifyFailure(o) + o.message;
+        EndFailedTransfer(o, r.shownName, interrupted);
         return false;
     }
     m_port.BeginOperation("CloseChipFile");
     const bool closed =
         Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+    if (!closed) {
+        o.message = VerifyFailure(o) + o.message;
+        LeftOpen(o, r.shownName);
+        return false;
+    }
     ChipFileClosed();
-    if (!closed || !Expect(o, status, kSuccess))
+    if (!Expect(o, status, kSuccess))
         return false;
     if (differs || got != size) {
         o.Add("verified", "false");
@@ -420,23 +435,26 @@ void Session::Get(const Request& r, Outcome& o) {
         TempFile(""); // in place: an end at once now leaves the complete copy
     if (!ok) {
         discard();
-        if (interrupted || o.error == "status" || o.error == "usage")
-            CloseAfterStop(o);
         const std::string notWritten = "; " + local + " not written";
         if (interrupted)
             o.Fail(kExitInterrupted, "interrupted",
-                   "get: interrupted after " + Plural(got, "byte") + notWritten +
-                       "; the chip's file is closed");
+                   "get: interrupted after " + Plural(got, "byte") + notWritten);
         else
             o.message += notWritten;
+        EndFailedTransfer(o, r.shownName, interrupted);
         return;
     }
     o.Add("bytes", JsonNumber(got));
     m_port.BeginOperation("CloseChipFile");
     const bool closed =
         Guarded(o, [&](CSerialPort& p) { return ChipLink::CloseChipFile(p, status); });
+    if (!closed) {
+        o.message += " (" + local + " is complete)";
+        LeftOpen(o, r.shownName);
+        return;
+    }
     ChipFileClosed();
-    if (!closed || !Expect(o, status, kSuccess)) {
+    if (!Expect(o, status, kSuccess)) {
         o.message += " (" + local + " is complete)";
         return;
     }
