@@ -50,8 +50,8 @@ int FreeLoopbackPort() {
     return ntohs(a.sin_port);
 }
 
-Ser2netProcess::Ser2netProcess(const std::string& device, bool chardelay) {
-    m_port = FreeLoopbackPort();
+Ser2netProcess::Ser2netProcess(const std::string& device, bool chardelay, int port) {
+    m_port = port != 0 ? port : FreeLoopbackPort();
     const std::string config = m_dir.Path() + "/ser2net.yaml";
     {
         std::ofstream out(config);

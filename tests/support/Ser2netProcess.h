@@ -15,7 +15,8 @@ class Ser2netProcess {
 public:
     // Serves device at 9600 8N1 on a free loopback port, without chardelay unless asked; returns
     // once the port takes connections (10 s at most). Throws std::runtime_error otherwise.
-    explicit Ser2netProcess(const std::string& device, bool chardelay = false);
+    // With a port, on that one: the same bench host started again.
+    explicit Ser2netProcess(const std::string& device, bool chardelay = false, int port = 0);
     ~Ser2netProcess(); // kills it if it still runs
     Ser2netProcess(const Ser2netProcess&) = delete;
     Ser2netProcess& operator=(const Ser2netProcess&) = delete;

@@ -4,6 +4,7 @@
 #include "HexDump.h"
 #include "MyEdit.h"
 #include "PortMap.h"
+#include "Ser2netProcess.h"
 #include "TempDir.h"
 #include "xq520Dlg.h"
 
@@ -191,6 +192,42 @@ private slots:
         QVERIFY(!m_dlg->Port().IsOpen());
         QCOMPARE(Press(1001), QStringList()); // open again
         ExpectLine(1003, QStringLiteral("版本号： 67(0x43)\n"));
+    }
+
+    // A COM number mapped to ser2net in front of the simulator: the bench host goes away, and
+    // while it is away each press says so and that the next one reconnects; once it is back, the
+    // next press reopens the port and carries on, without touching the port button.
+    void networkLineRecoversAfterTheServerRestarts() {
+        QVERIFY(StartSim({}));
+        const std::string device = std::filesystem::read_symlink(PortMap::LinkPath(kCom)).string();
+        auto bench = std::make_unique<Ser2netProcess>(device);
+        const int port = bench->Port();
+        m_home->MapCom(kCom + 1, bench->Name());
+        Item<QComboBox>(1000)->setCurrentIndex(kCom);
+        QCOMPARE(Press(1001), QStringList());
+        ExpectLine(1003, QStringLiteral("版本号： 67(0x43)\n"));
+
+        bench->Kill();
+        m_dlg->Log()->ClearLog();
+        const QStringList lost = Press(1003);
+        QCOMPARE(lost.size(), 1);
+        QVERIFY2(lost.first().startsWith(QStringLiteral("串口操作：")) &&
+                     lost.first().endsWith(QStringLiteral("\n下次操作时将重新打开串口")),
+                 qPrintable(lost.first()));
+        const QStringList away = Press(1003);
+        QCOMPARE(away.size(), 1);
+        QVERIFY2(away.first().startsWith(QStringLiteral("打开串口 2 失败\n")) &&
+                     away.first().endsWith(QStringLiteral("\n下次操作时将重新打开串口")),
+                 qPrintable(away.first()));
+
+        bench = std::make_unique<Ser2netProcess>(device, false, port);
+        m_dlg->Log()->ClearLog();
+        QCOMPARE(Press(1003), QStringList());
+        const QString log = LogText(*m_dlg);
+        QVERIFY2(log.contains(QStringLiteral("\t重新打开串口 COM2\n")) &&
+                     log.endsWith(QStringLiteral("\t版本号： 67(0x43)\n")),
+                 qPrintable(log));
+        QCOMPARE(Item(1001)->property("text").toString(), QStringLiteral("关闭串口(&O)"));
     }
 };
 
