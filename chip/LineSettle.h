@@ -17,8 +17,9 @@
 
 namespace ChipLink {
 
-// How long the line must be quiet: three character times (10 bits each at 9600 baud), rounded up.
-constexpr uint32_t kQuietMs = 4;
+// How long the line must be quiet: about three character times (10 bits each at 9600 baud); a
+// chip sending keeps the line busy every 1.04 ms.
+constexpr uint32_t kQuietMs = 3;
 // Across a network server the line is quiet only when the server has had time to speak: ser2net
 // passes on what its device received while no client was connected 20 to 45 ms after the next
 // client is set up, and holds bytes back up to 20 ms to send them together.

@@ -792,4 +792,56 @@ TEST_F(Window, SilentChipShowsTheTimeoutBoxAndLogsNothing) {
     EXPECT_EQ(app.ItemText(1001), L"关闭串口(&O)");
 }
 
+// The line over the network drops (ser2net killed) and comes back on the same port: the press in
+// between shows the box that says the next press reconnects, and logs the failure; once the line
+// is back, the next press reopens the port, logs it and gets its answer, with no press of the port
+// button. Run by window-recovery-wine-test.sh, which serves the line and kills and restarts it
+// when asked through files.
+TEST_F(Window, RecoversOnTheNextPressWhenTheLineIsBack) {
+    const auto request = [](const char* variable) {
+        const HANDLE marker = CreateFileA(std::getenv(variable), GENERIC_WRITE, 0, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CloseHandle(marker);
+        return marker != INVALID_HANDLE_VALUE;
+    };
+    const auto lastLine = [&] {
+        const std::vector<std::wstring> log = app.Log();
+        const std::wstring last = log.size() >= 2 && log.back().empty() ? log[log.size() - 2]
+                                  : log.empty()                         ? L""
+                                                                        : log.back();
+        return Stamped(last) ? last.substr(9) : L"<unstamped> " + last;
+    };
+    ASSERT_NE(std::getenv("XQ520_RESTARTED"), nullptr) << "run by window-recovery-wine-test.sh";
+    const std::wstring com = Env("XQ520_COM");
+    app.OpenPort();
+    app.Press(1003);
+    ASSERT_EQ(lastLine(), L"版本号： 67(0x43)");
+
+    ASSERT_TRUE(request("XQ520_KILL_REQUEST"));
+    ASSERT_TRUE(WaitFor(
+        [] { return GetFileAttributesA(std::getenv("XQ520_KILLED")) != INVALID_FILE_ATTRIBUTES; }));
+    const Box lost = app.PressForBox(1003);
+    ASSERT_NE(lost.window, nullptr);
+    EXPECT_EQ(lost.text.rfind(L"串口操作：", 0), 0u) << Narrow(lost.text);
+    const std::wstring reconnects = L"\n下次操作时将重新打开串口";
+    EXPECT_TRUE(
+        lost.text.size() > reconnects.size() &&
+        lost.text.compare(lost.text.size() - reconnects.size(), reconnects.size(), reconnects) == 0)
+        << Narrow(lost.text);
+    app.CloseBox(lost);
+    EXPECT_EQ(lastLine().rfind(L"串口出错：", 0), 0u) << Narrow(lastLine());
+
+    ASSERT_TRUE(request("XQ520_RESTART_REQUEST"));
+    ASSERT_TRUE(WaitFor([] {
+        return GetFileAttributesA(std::getenv("XQ520_RESTARTED")) != INVALID_FILE_ATTRIBUTES;
+    }));
+    app.Press(1003);
+    const std::vector<std::wstring> log = app.Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(lastLine(), L"版本号： 67(0x43)");
+    const std::wstring& reopened = log.back().empty() ? log[log.size() - 3] : log[log.size() - 2];
+    EXPECT_EQ(Stamped(reopened) ? reopened.substr(9) : reopened, L"重新打开串口 COM" + com);
+    EXPECT_EQ(app.ItemText(1001), L"关闭串口(&O)");
+}
+
 } // namespace
