@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 build=${XQ520_BENCH_BUILD:-build-bench}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXQ520_TESTS=OFF -DXQ520_PACKAGE=OFF >/dev/null
-cmake --build "$build" --target xq520sim xq520ctl bench_exchange bench_ctl bench_gui bench_log_append \
+cmake --build "$build" --target xq520sim xq520ctl bench_exchange bench_ctl bench_gui bench_log_append bench_settle \
     >/dev/null
 
 results="$build/bench-results.txt"
@@ -23,6 +23,8 @@ export QT_QPA_PLATFORM=offscreen
     "$build/bench/bench_exchange" "$@"
     echo
     "$build/bench/bench_ctl"
+    echo
+    "$build/bench/bench_settle"
     echo
     "$build/bench/bench_gui"
     # bench_log_append prints prose and the best of its own runs; three of it give medians, and
