@@ -213,6 +213,41 @@ TEST_F(CtlTest, LocalNamesWithoutAnEightThreeFormAreRefused) {
     EXPECT_EQ(FileBytes(fs::path(disk.Path()) / "LONG.TXT"), Pattern(10));
 }
 
+// A value xq520ctl cannot use is a usage error (2) that names it, found before the chip sees
+// anything. Chip names are 8+3 wherever one is taken, as every refusal says.
+TEST_F(CtlTest, MalformedNamesAndValuesAreUsageErrorsThatNameThem) {
+    StartSim({"--fast"});
+    const std::string data = (fs::path(local.Path()) / "data.bin").string();
+    WriteFile(data, Pattern(10));
+    const struct {
+        std::vector<std::string> args;
+        std::string input; // for run -
+        std::string named; // what the message must hold
+    } cases[] = {
+        {{"put", data, "\\TOOLONGNAME.BIN"}, "", "\\TOOLONGNAME.BIN"},
+        {{"put", "TOOLONGNAME.BIN"}, "", "TOOLONGNAME.BIN"},
+        {{"create", "\\ABCDEFGHI"}, "", "\\ABCDEFGHI"},
+        {{"open", "/A.TOOL"}, "", "/A.TOOL"},
+        {{"create", "\\A.B.C"}, "", "\\A.B.C"},
+        {{"get", "\\NINECHARS.TXT", "x"}, "", "\\NINECHARS.TXT"},
+        {{"run", "-"}, "version\ncreate \\ABCDEFGHI.TXT\n", "line 2: the name \\ABCDEFGHI.TXT"},
+        {{"seek", "-1"}, "", "from 0 to 4294967295, not '-1'"},
+        {{"read", "-5", "--out", "x"}, "", "not '-5'"},
+        {{"echo", "-1"}, "", "not '-1'"},
+        {{"-p", "rfc2217://127.0.0.1", "version"}, "", "'rfc2217://127.0.0.1'"},
+        {{"-p", "rfc2217://127.0.0.1:99999", "version"}, "", "'rfc2217://127.0.0.1:99999'"},
+        {{"-p", "tcp://127.0.0.1:4000", "version"}, "", "'tcp://127.0.0.1:4000'"},
+    };
+    for (const auto& c : cases) {
+        const CtlResult r = Ctl(c.args, c.input);
+        EXPECT_EQ(r.exit, 2) << Describe(c.args, r);
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << Describe(c.args, r);
+    }
+    EXPECT_TRUE(fs::is_empty(disk.Path()));
+    for (const char* name : {"\\ABCDEFGH.TXT", "\\中文.TXT", "/A"})
+        EXPECT_EQ(Ctl({"create", name}).exit, 0) << name;
+}
+
 // A chip that never answers: exit 3 after the window's time-out, and nothing half-written here.
 TEST_F(CtlTest, SilentChipTimesOutAndLeavesNoLocalFile) {
     StartSim({"--fast", "--silent"});
