@@ -20,6 +20,7 @@
 #include <iterator>
 #include <regex>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -246,6 +247,60 @@ TEST_F(CtlTest, MalformedNamesAndValuesAreUsageErrorsThatNameThem) {
     EXPECT_TRUE(fs::is_empty(disk.Path()));
     for (const char* name : {"\\ABCDEFGH.TXT", "\\中文.TXT", "/A"})
         EXPECT_EQ(Ctl({"create", name}).exit, 0) << name;
+}
+
+// A killed xq520ctl leaves its temporary file; the next get, or read --out, into that folder
+// removes it, as it removes any of ours whose process is gone, and nothing else: not a live
+// process's, not an older name with no process in it, not a look-alike.
+TEST_F(CtlTest, TemporaryFilesOfKilledRunsGoWithTheNextGet) {
+    WriteFile(fs::path(disk.Path()) / "BIG.BIN", Pattern(12000));
+    StartSim({}); // paced: the copy takes about 13 s
+    const fs::path target = fs::path(local.Path()) / "BIG.BIN";
+    {
+        CtlProcess get(
+            {"--port", "COM" + std::to_string(kCom), "get", "\\BIG.BIN", target.string()});
+        for (int i = 0; i < 200 && FilesLike(local.Path(), ".xq520ctl-").empty(); ++i)
+            std::this_thread::sleep_for(10ms);
+        get.Signal(SIGKILL);
+        EXPECT_EQ(get.Wait().exit, -1);
+    }
+    const std::vector<std::string> killed = FilesLike(local.Path(), ".xq520ctl-");
+    ASSERT_EQ(killed.size(), 1u);
+
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0); // reaped: its pid names no process now
+    const std::string dead = std::to_string(child), live = std::to_string(getpid());
+    const std::vector<std::string> gone = {"A.TXT.xq520ctl-" + dead + "-Ab3xYz"};
+    const std::vector<std::string> kept = {
+        "A.TXT.xq520ctl-" + live + "-Ab3xYz", "A.TXT.xq520ctl-Ab3xYz",
+        "A.TXT.xq520ctl-" + dead + "-Ab3xY",  "A.TXT.xq520ctl-" + dead + "-Ab3xYz.txt",
+        "A.TXT.xq520ctl-" + dead + "-Ab3x.z", "xq520ctl-" + dead + "-Ab3xYz"};
+    for (const auto& name : gone)
+        WriteFile(fs::path(local.Path()) / name, Pattern(3));
+    for (const auto& name : kept)
+        WriteFile(fs::path(local.Path()) / name, Pattern(3));
+    fs::create_directory(fs::path(local.Path()) / ("D.xq520ctl-" + dead + "-Ab3xYz"));
+
+    sim.reset();
+    WriteFile(fs::path(disk.Path()) / "SMALL.BIN", Pattern(10));
+    StartSim({"--fast"});
+    const CtlResult r = Ctl({"get", "\\SMALL.BIN", (fs::path(local.Path()) / "S.BIN").string()});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    for (const auto& name : gone)
+        EXPECT_FALSE(fs::exists(fs::path(local.Path()) / name)) << name;
+    EXPECT_FALSE(fs::exists(fs::path(local.Path()) / killed[0])) << killed[0];
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(fs::path(local.Path()) / name)) << name;
+    EXPECT_TRUE(fs::is_directory(fs::path(local.Path()) / ("D.xq520ctl-" + dead + "-Ab3xYz")));
+
+    // read --out clears up in the same way.
+    WriteFile(fs::path(local.Path()) / gone[0], Pattern(3));
+    const std::string out = (fs::path(local.Path()) / "R.BIN").string();
+    EXPECT_EQ(Ctl({"run", "-"}, "open \\SMALL.BIN\nread 5 --out " + out + "\nclose\n").exit, 0);
+    EXPECT_FALSE(fs::exists(fs::path(local.Path()) / gone[0]));
 }
 
 // A chip that never answers: exit 3 after the window's time-out, and nothing half-written here.
