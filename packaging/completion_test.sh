@@ -47,10 +47,11 @@ offered xq520ctl "--json" -p COM3 version --j
 offered xq520ctl "version" ver
 offered xq520ctl "version" --port COM3 ver
 offered xq520ctl "" version ""
-# Ports: the mapped COM numbers in order, device links, paths.
+# Ports: the mapped COM numbers in order, the network lines mapped, device links, paths.
 offered xq520ctl "COM3 COM12" -p COM
 offered xq520ctl "COM12" --port COM1
 offered xq520ctl "/dev/null" -p /dev/nul
+offered xq520ctl "rfc2217://127.0.0.1:4000" -p rfc
 # Local files where a command takes one, nothing where it takes a chip name.
 offered xq520ctl "$f/out.bin" put "$f/o"
 offered xq520ctl "" put "$f/out.bin" ""
