@@ -20,3 +20,13 @@ std::optional<std::wstring> CheckFileName(const std::wstring& name) {
     }
     return std::nullopt;
 }
+
+bool IsShortName(const std::string& leaf) {
+    // No byte of a double-byte character is a dot, so the bytes can be split at one.
+    const std::size_t dot = leaf.find('.');
+    if (dot == std::string::npos)
+        return !leaf.empty() && leaf.size() <= 8;
+    const std::size_t extension = leaf.size() - dot - 1;
+    return dot >= 1 && dot <= 8 && extension >= 1 && extension <= 3 &&
+           leaf.find('.', dot + 1) == std::string::npos;
+}

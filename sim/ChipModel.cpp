@@ -86,8 +86,11 @@ Clock::time_point ChipModel::Deadline() const {
 }
 
 void ChipModel::Expire(Clock::time_point now) {
-    if (now < Deadline())
-        return;
+    if (now >= Deadline())
+        Abandon();
+}
+
+void ChipModel::Abandon() {
     FlushSkipped();
     if (m_parse == Parse::Data) {
         // The host stopped inside a chunk: drop it; the transfer may ask for it again.

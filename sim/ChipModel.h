@@ -53,6 +53,10 @@ public:
     // the last byte. Receive does this itself; call it on its own to see it happen in time.
     void Expire(Clock::time_point now);
 
+    // Drops a frame or write chunk cut short at once, as Expire does in time: the host that sent
+    // it has gone, and the next one must not have its bytes read as the rest.
+    void Abandon();
+
     // When Expire next has something to do; Clock::time_point::max() when nothing is pending.
     Clock::time_point Deadline() const;
 

@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
     try {
         SimulatedChip chip(options, NewTemporaryFolder);
 
-        Rfc2217Server server(options.listenHost, options.listenPort);
+        Rfc2217Server server(options.listenHost, options.listenPort,
+                             std::chrono::milliseconds(options.idleLimitMs));
         std::printf("xq520sim: serving %s\n", server.Name().c_str());
         std::unique_ptr<ComMapping> mapping;
         if (options.comGiven) {

@@ -3,10 +3,13 @@
 #include "Rfc2217Server.h"
 
 #include <cstdio>
+#include <string>
 
 namespace xq520sim {
 
-Rfc2217Server::Rfc2217Server(const std::string& host, const std::string& port) {
+Rfc2217Server::Rfc2217Server(const std::string& host, const std::string& port,
+                             std::chrono::milliseconds idleLimit)
+    : m_idleLimit(idleLimit) {
     m_listener = net::Listen(host, port, m_name);
 }
 
@@ -39,6 +42,7 @@ void Rfc2217Server::Service(const pollfd* fds, std::vector<uint8_t>& data) {
             if (n == 0 || n == net::kFailed) {
                 Drop("disconnected");
             } else if (n > 0) {
+                m_lastTraffic = std::chrono::steady_clock::now();
                 m_session->Receive(buffer, static_cast<std::size_t>(n), data);
                 Flush();
             }
@@ -55,13 +59,18 @@ void Rfc2217Server::Accept() {
         return;
     if (m_client != net::kNoSocket) {
         // One line, one user: as a port another program holds, the second one is turned away.
-        net::Close(s);
-        std::printf("xq520sim: refused %s: %s is connected\n", peer.c_str(), m_peer.c_str());
-        std::fflush(stdout);
-        return;
+        const auto idle = std::chrono::steady_clock::now() - m_lastTraffic;
+        if (idle < m_idleLimit) {
+            Refuse(s, peer);
+            return;
+        }
+        Drop("idle for " +
+             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(idle).count()) +
+             " s: dropped for " + peer);
     }
     m_client = s;
     m_peer = peer;
+    m_lastTraffic = std::chrono::steady_clock::now();
     m_session = std::make_unique<Rfc2217Session>();
     m_pending.clear();
     std::printf("xq520sim: client %s connected\n", m_peer.c_str());
@@ -69,12 +78,25 @@ void Rfc2217Server::Accept() {
     Flush();
 }
 
-void Rfc2217Server::Drop(const char* why) {
+void Rfc2217Server::Refuse(net::Socket s, const std::string& peer) {
+    net::Send(s, reinterpret_cast<const uint8_t*>(kInUseText), sizeof kInUseText - 1);
+    // Read what the newcomer has sent already (its Telnet offers): closing with unread bytes
+    // resets the connection, and a reset may overtake the text.
+    uint8_t buffer[512];
+    for (int i = 0; i < 16 && net::Receive(s, buffer, sizeof buffer) > 0; ++i) {
+    }
+    net::Close(s);
+    std::printf("xq520sim: refused %s: %s is connected\n", peer.c_str(), m_peer.c_str());
+    std::fflush(stdout);
+}
+
+void Rfc2217Server::Drop(const std::string& why) {
     net::Close(m_client);
     m_client = net::kNoSocket;
     m_session.reset();
     m_pending.clear();
-    std::printf("xq520sim: client %s %s\n", m_peer.c_str(), why);
+    m_gone = true;
+    std::printf("xq520sim: client %s %s\n", m_peer.c_str(), why.c_str());
     std::fflush(stdout);
 }
 
@@ -94,6 +116,7 @@ void Rfc2217Server::Flush() {
             return;
         }
         done += static_cast<std::size_t>(n);
+        m_lastTraffic = std::chrono::steady_clock::now();
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(done));
 }
@@ -104,6 +127,12 @@ std::size_t Rfc2217Server::Send(const uint8_t* bytes, std::size_t count) {
     m_session->SendData(bytes, count);
     Flush();
     return count;
+}
+
+bool Rfc2217Server::TakeClientGone() {
+    const bool gone = m_gone;
+    m_gone = false;
+    return gone;
 }
 
 bool Rfc2217Server::TakeTransmitPurge() {

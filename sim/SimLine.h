@@ -33,6 +33,9 @@ public:
     }
     // True once, after the far end asked to drop what the chip has not sent yet.
     virtual bool TakeTransmitPurge() { return false; }
+    // True once, after the far end went away: what it sent that has not reached the chip, and
+    // what the chip still owes it, belong to nobody now.
+    virtual bool TakeClientGone() { return false; }
 };
 
 } // namespace xq520sim

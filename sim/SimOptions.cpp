@@ -63,6 +63,9 @@ const char* UsageText() {
            "rfc2217://HOST:PORT;\n"
            "                   with --com N, maps COM N to it. RFC 2217 has no authentication:\n"
            "                   give another HOST only on a network you trust\n"
+           "  --idle-limit MS  with --rfc2217: a client that has sent and received nothing for\n"
+           "                   MS milliseconds gives the line to a newcomer (default 30000);\n"
+           "                   while it is active, a newcomer reads \"Port already in use\"\n"
            "  --with PROGRAM   (Windows) start PROGRAM once ready, from the simulator's folder\n"
            "                   unless a path is given, and stop when it ends: --com 1 --with\n"
            "                   xq520dbg.exe tries the window on a simulated chip\n"
@@ -135,6 +138,11 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
                 return false;
             }
             options.rfc2217 = true;
+        } else if (arg == "--idle-limit") {
+            flag = false;
+            if (!number(0, 86400000, n))
+                return false;
+            options.idleLimitMs = n;
         } else if (arg == "--with") {
             flag = false;
             if (!takeValue())

@@ -6,15 +6,22 @@
 
 namespace xq520sim {
 
+// How long a client of the RFC 2217 server may be quiet, both ways, before a newcomer may take the
+// line from it: long enough for a user reading the window, short enough that a client that died
+// without closing does not hold the line for good.
+constexpr long kIdleLimitMs = 30000;
+
 struct SimOptions {
     int com = 1;
     bool comGiven = false;
     bool rfc2217 = false;   // serve RFC 2217 on a TCP port instead of a pseudo-terminal
     std::string listenHost; // with rfc2217: 127.0.0.1 unless given
     std::string listenPort; // with rfc2217: 0 picks a free one
-    std::string with;       // Windows: a program started once ready; its end stops the simulator
-    std::string disk;       // empty: a new temporary folder
-    bool keepDisk = false;  // keep that temporary folder at exit
+    long idleLimitMs =
+        kIdleLimitMs;      // with rfc2217: a client quiet this long gives way to a newcomer
+    std::string with;      // Windows: a program started once ready; its end stops the simulator
+    std::string disk;      // empty: a new temporary folder
+    bool keepDisk = false; // keep that temporary folder at exit
     bool fast = false;
     unsigned chunk = 255;
     bool noDisk = false;

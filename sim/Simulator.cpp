@@ -13,6 +13,8 @@ Simulator::Simulator(const SimOptions& options, ChipModel& chip, SimLine& line, 
 
 Clock::time_point Simulator::Step() {
     const Clock::time_point now = Clock::now();
+    ForgetIfClientGone(); // a send may have found the client gone
+    FeedDue(now);
     m_chip.Expire(now);
     SendDue(now);
     NoiseIfDue(now);
@@ -22,6 +24,9 @@ Clock::time_point Simulator::Step() {
 void Simulator::ServiceLine(const pollfd* fds) {
     std::vector<uint8_t> input;
     m_line.Service(fds, input);
+    // A client goes before a newcomer is taken, so all input of this round is the departed one's.
+    if (ForgetIfClientGone())
+        input.clear();
     if (m_line.TakeTransmitPurge()) {
         if (m_trace != nullptr && !m_outgoing.empty())
             m_trace->Line("purge", {}, "replies not yet sent dropped");
@@ -33,19 +38,50 @@ void Simulator::ServiceLine(const pollfd* fds) {
 
 void Simulator::TakeInput(const std::vector<uint8_t>& bytes) {
     const Clock::time_point seen = Clock::now();
-    std::vector<uint8_t> reply;
-    // Each byte goes to the chip at once, stamped with the time it will have crossed the line;
-    // its reply is scheduled from that time, so nothing reaches the program any earlier than
-    // on a real line, and there is one wake-up less for each frame.
     for (const uint8_t byte : bytes) {
-        const Clock::time_point arrival = m_rx.Next(seen);
-        m_chip.Receive(byte, arrival, reply);
-        m_lastActivity = arrival;
+        m_incoming.push_back({byte, m_rx.Next(seen)});
+        m_lastActivity = m_incoming.back().due;
+    }
+    FeedDue(seen);
+}
+
+void Simulator::FeedDue(Clock::time_point now) {
+    // A byte reaches the chip only once it has crossed the line, so that a client leaving takes
+    // back what is still on its way. Each is stamped with its own crossing time and its reply
+    // scheduled from then: a late feed delays no reply on the line.
+    std::vector<uint8_t> reply;
+    while (!m_incoming.empty() && m_incoming.front().due <= now) {
+        const Timed in = m_incoming.front();
+        m_incoming.pop_front();
+        m_chip.Receive(in.byte, in.due, reply);
         if (!reply.empty()) {
-            QueueReply(reply, arrival);
+            QueueReply(reply, in.due);
             reply.clear();
         }
     }
+}
+
+bool Simulator::ForgetIfClientGone() {
+    if (!m_line.TakeClientGone())
+        return false;
+    if (m_trace != nullptr) {
+        std::vector<uint8_t> in;
+        for (const Timed& t : m_incoming)
+            in.push_back(t.byte);
+        std::vector<uint8_t> out;
+        for (const Timed& t : m_outgoing)
+            out.push_back(t.byte);
+        if (!in.empty())
+            m_trace->Line("drop", in, "client gone before these reached the chip");
+        if (!out.empty())
+            m_trace->Line("drop", out, "replies for a client that has gone");
+    }
+    m_incoming.clear();
+    m_outgoing.clear();
+    m_rx.Clear();
+    m_tx.Clear();
+    m_chip.Abandon();
+    return true;
 }
 
 void Simulator::QueueReply(const std::vector<uint8_t>& reply, Clock::time_point ready) {
@@ -97,6 +133,10 @@ void Simulator::NoiseIfDue(Clock::time_point now) {
 
 Clock::time_point Simulator::NextWake() const {
     Clock::time_point wake = m_chip.Deadline();
+    // Input is fed when the last byte that came with it has crossed the line: one wake-up for
+    // each write of the host, not one for each byte.
+    if (!m_incoming.empty())
+        wake = std::min(wake, m_incoming.back().due);
     if (!m_outgoing.empty())
         wake = std::min(wake, m_outgoing.front().due);
     if (m_options.noise && m_outgoing.empty() && wake == Clock::time_point::max())

@@ -22,6 +22,8 @@ public:
     static constexpr Clock::duration kByteTime = std::chrono::nanoseconds(1041667);
 
     explicit LineSchedule(bool paced) : m_paced(paced) {}
+    // Nothing is on the line any more.
+    void Clear() { m_free = {}; }
     // When a byte ready at ready, after extra more, has crossed the line.
     Clock::time_point Next(Clock::time_point ready, Clock::duration extra = {}) {
         m_free = std::max(m_free, ready) + extra + (m_paced ? kByteTime : Clock::duration{});
@@ -50,7 +52,8 @@ public:
     static constexpr Clock::duration kNoiseQuiet = std::chrono::milliseconds(250);
 
 private:
-    struct Outgoing {
+    // A byte on the line, either way, and when it will have crossed it.
+    struct Timed {
         uint8_t byte;
         Clock::time_point due;
     };
@@ -60,6 +63,9 @@ private:
     // After a wait, with the descriptors of the line's AddPollFds and their revents.
     void ServiceLine(const pollfd* fds);
     void TakeInput(const std::vector<uint8_t>& bytes);
+    void FeedDue(Clock::time_point now);
+    // Drops what a departed client sent and was owed; true when one has gone.
+    bool ForgetIfClientGone();
     void QueueReply(const std::vector<uint8_t>& reply, Clock::time_point ready);
     void SendDue(Clock::time_point now);
     void NoiseIfDue(Clock::time_point now);
@@ -72,7 +78,8 @@ private:
 
     LineSchedule m_rx;
     LineSchedule m_tx;
-    std::deque<Outgoing> m_outgoing;
+    std::deque<Timed> m_incoming;
+    std::deque<Timed> m_outgoing;
     long m_replies = 0;
     Clock::time_point m_lastActivity;
     std::minstd_rand m_noise{520};

@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
         std::unique_ptr<SimLine> line;
         std::unique_ptr<ComLink> link;
         if (options.rfc2217) {
-            auto server = std::make_unique<Rfc2217Server>(options.listenHost, options.listenPort);
+            auto server =
+                std::make_unique<Rfc2217Server>(options.listenHost, options.listenPort,
+                                                std::chrono::milliseconds(options.idleLimitMs));
             std::printf("xq520sim: serving %s\n", server->Name().c_str());
             if (options.comGiven) {
                 link = std::make_unique<ComLink>(options.com, server->Name());

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <regex>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -211,6 +212,95 @@ TEST_F(CtlTest, LocalNamesWithoutAnEightThreeFormAreRefused) {
     // The same file under a name given for it goes.
     EXPECT_EQ(Ctl({"put", longName.string(), "\\LONG.TXT"}).exit, 0);
     EXPECT_EQ(FileBytes(fs::path(disk.Path()) / "LONG.TXT"), Pattern(10));
+}
+
+// A value xq520ctl cannot use is a usage error (2) that names it, found before the chip sees
+// anything. Chip names are 8+3 wherever one is taken, as every refusal says.
+TEST_F(CtlTest, MalformedNamesAndValuesAreUsageErrorsThatNameThem) {
+    StartSim({"--fast"});
+    const std::string data = (fs::path(local.Path()) / "data.bin").string();
+    WriteFile(data, Pattern(10));
+    const struct {
+        std::vector<std::string> args;
+        std::string input; // for run -
+        std::string named; // what the message must hold
+    } cases[] = {
+        {{"put", data, "\\TOOLONGNAME.BIN"}, "", "\\TOOLONGNAME.BIN"},
+        {{"put", "TOOLONGNAME.BIN"}, "", "TOOLONGNAME.BIN"},
+        {{"create", "\\ABCDEFGHI"}, "", "\\ABCDEFGHI"},
+        {{"open", "/A.TOOL"}, "", "/A.TOOL"},
+        {{"create", "\\A.B.C"}, "", "\\A.B.C"},
+        {{"get", "\\NINECHARS.TXT", "x"}, "", "\\NINECHARS.TXT"},
+        {{"run", "-"}, "version\ncreate \\ABCDEFGHI.TXT\n", "line 2: the name \\ABCDEFGHI.TXT"},
+        {{"seek", "-1"}, "", "from 0 to 4294967295, not '-1'"},
+        {{"read", "-5", "--out", "x"}, "", "not '-5'"},
+        {{"echo", "-1"}, "", "not '-1'"},
+        {{"-p", "rfc2217://127.0.0.1", "version"}, "", "'rfc2217://127.0.0.1'"},
+        {{"-p", "rfc2217://127.0.0.1:99999", "version"}, "", "'rfc2217://127.0.0.1:99999'"},
+        {{"-p", "tcp://127.0.0.1:4000", "version"}, "", "'tcp://127.0.0.1:4000'"},
+    };
+    for (const auto& c : cases) {
+        const CtlResult r = Ctl(c.args, c.input);
+        EXPECT_EQ(r.exit, 2) << Describe(c.args, r);
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << Describe(c.args, r);
+    }
+    EXPECT_TRUE(fs::is_empty(disk.Path()));
+    for (const char* name : {"\\ABCDEFGH.TXT", "\\中文.TXT", "/A"})
+        EXPECT_EQ(Ctl({"create", name}).exit, 0) << name;
+}
+
+// A killed xq520ctl leaves its temporary file; the next get, or read --out, into that folder
+// removes it, as it removes any of ours whose process is gone, and nothing else: not a live
+// process's, not an older name with no process in it, not a look-alike.
+TEST_F(CtlTest, TemporaryFilesOfKilledRunsGoWithTheNextGet) {
+    WriteFile(fs::path(disk.Path()) / "BIG.BIN", Pattern(12000));
+    StartSim({}); // paced: the copy takes about 13 s
+    const fs::path target = fs::path(local.Path()) / "BIG.BIN";
+    {
+        CtlProcess get(
+            {"--port", "COM" + std::to_string(kCom), "get", "\\BIG.BIN", target.string()});
+        for (int i = 0; i < 200 && FilesLike(local.Path(), ".xq520ctl-").empty(); ++i)
+            std::this_thread::sleep_for(10ms);
+        get.Signal(SIGKILL);
+        EXPECT_EQ(get.Wait().exit, -1);
+    }
+    const std::vector<std::string> killed = FilesLike(local.Path(), ".xq520ctl-");
+    ASSERT_EQ(killed.size(), 1u);
+
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0); // reaped: its pid names no process now
+    const std::string dead = std::to_string(child), live = std::to_string(getpid());
+    const std::vector<std::string> gone = {"A.TXT.xq520ctl-" + dead + "-Ab3xYz"};
+    const std::vector<std::string> kept = {
+        "A.TXT.xq520ctl-" + live + "-Ab3xYz", "A.TXT.xq520ctl-Ab3xYz",
+        "A.TXT.xq520ctl-" + dead + "-Ab3xY",  "A.TXT.xq520ctl-" + dead + "-Ab3xYz.txt",
+        "A.TXT.xq520ctl-" + dead + "-Ab3x.z", "xq520ctl-" + dead + "-Ab3xYz"};
+    for (const auto& name : gone)
+        WriteFile(fs::path(local.Path()) / name, Pattern(3));
+    for (const auto& name : kept)
+        WriteFile(fs::path(local.Path()) / name, Pattern(3));
+    fs::create_directory(fs::path(local.Path()) / ("D.xq520ctl-" + dead + "-Ab3xYz"));
+
+    sim.reset();
+    WriteFile(fs::path(disk.Path()) / "SMALL.BIN", Pattern(10));
+    StartSim({"--fast"});
+    const CtlResult r = Ctl({"get", "\\SMALL.BIN", (fs::path(local.Path()) / "S.BIN").string()});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    for (const auto& name : gone)
+        EXPECT_FALSE(fs::exists(fs::path(local.Path()) / name)) << name;
+    EXPECT_FALSE(fs::exists(fs::path(local.Path()) / killed[0])) << killed[0];
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(fs::path(local.Path()) / name)) << name;
+    EXPECT_TRUE(fs::is_directory(fs::path(local.Path()) / ("D.xq520ctl-" + dead + "-Ab3xYz")));
+
+    // read --out clears up in the same way.
+    WriteFile(fs::path(local.Path()) / gone[0], Pattern(3));
+    const std::string out = (fs::path(local.Path()) / "R.BIN").string();
+    EXPECT_EQ(Ctl({"run", "-"}, "open \\SMALL.BIN\nread 5 --out " + out + "\nclose\n").exit, 0);
+    EXPECT_FALSE(fs::exists(fs::path(local.Path()) / gone[0]));
 }
 
 // A chip that never answers: exit 3 after the window's time-out, and nothing half-written here.

@@ -43,4 +43,32 @@ TEST(CheckFileName, FirstFailingTestGivesItsMessage) {
     }
 }
 
+// The leaf as xq520ctl checks it, in the chip's bytes (here UTF-8, where 中 takes 3).
+TEST(IsShortName, EightThreeCountedInTheChipsBytes) {
+    const struct {
+        std::string leaf;
+        bool ok;
+    } cases[] = {
+        {"ABCDEFGH.TXT", true},
+        {"A", true},
+        {"ABCDEFGH", true},
+        {"A.B", true},
+        {"A B.TXT", true},                      // characters are the window's rule, not this one
+        {"\xE4\xB8\xAD\xE6\x96\x87.TXT", true}, // 中文.TXT: 6 bytes
+        {"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD.TXT", false}, // 中文中: 9
+        {"ABCDEFGHI", false},
+        {"ABCDEFGHI.TXT", false},
+        {"TOOLONGNAME.BIN", false},
+        {"A.TXTX", false},
+        {"A.", false},
+        {".TXT", false},
+        {".", false},
+        {"", false},
+        {"A.B.C", false},
+        {"A..B", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsShortName(c.leaf), c.ok) << c.leaf;
+}
+
 } // namespace

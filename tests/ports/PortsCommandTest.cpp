@@ -286,8 +286,18 @@ TEST_F(PortsCommand, RefusalsLeaveThePortsFolderAlone) {
         {"unknown command", {"frobnicate"}, 2, "unknown command 'frobnicate'\nUsage:"},
         {"unknown option", {"--frobnicate"}, 2, "unknown option --frobnicate\nUsage:"},
         {"unmap unmapped", {"unmap", "3"}, 1, "COM3 is not mapped"},
-        {"network name without port", {"map", "3", "rfc2217://bench"}, 1, "rfc2217://HOST:PORT"},
-        {"network name with options", {"map", "3", "rfc2217://bench:2000?x"}, 1, "not rfc2217:"},
+        // A malformed name is a usage error, naming it and the forms taken; a URL of another
+        // kind is no device path in the current folder.
+        {"network name without port",
+         {"map", "3", "rfc2217://bench"},
+         2,
+         "rfc2217://HOST:PORT (an IPv6 address in brackets), not 'rfc2217://bench'\nUsage:"},
+        {"network name with options", {"map", "3", "rfc2217://bench:2000?x"}, 2, "not 'rfc2217:"},
+        {"port beyond 65535", {"map", "3", "rfc2217://127.0.0.1:99999"}, 2, ":99999'\nUsage:"},
+        {"another scheme",
+         {"map", "4", "tcp://127.0.0.1:4000"},
+         2,
+         "a device path or rfc2217://HOST:PORT, not 'tcp://127.0.0.1:4000'\nUsage:"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);

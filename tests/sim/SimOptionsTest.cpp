@@ -19,6 +19,9 @@ TEST(SimOptions, ParsesValuesAndRefusesBadOnes) {
         {{"--com", "3", "--disk", "/tmp/d", "--fast", "--trace"}, true, "com3"},
         {{"--com=12", "--chunk=16", "--gap=150", "--stall-after=0"}, true, "equals"},
         {{"--no-disk", "--silent", "--oversize", "--noise"}, true, "faults"},
+        {{"--rfc2217", "0", "--idle-limit=1500"}, true, "idle"},
+        {{"--idle-limit", "-1"}, false, ""},
+        {{"--idle-limit", "1.5"}, false, ""},
         {{"--com"}, false, ""},
         {{"--com", "0"}, false, ""},
         {{"--com", "256"}, false, ""}, // every program takes COM 1 to 255
@@ -54,6 +57,7 @@ TEST(SimOptions, ParsesValuesAndRefusesBadOnes) {
             EXPECT_EQ(o.chunk, 255u);
             EXPECT_EQ(o.stallAfter, -1);
             EXPECT_FALSE(o.fast || o.noDisk || o.silent || o.oversize || o.noise || o.trace);
+            EXPECT_EQ(o.idleLimitMs, 30000);
         } else if (check == "com255") {
             EXPECT_EQ(o.com, 255);
             EXPECT_TRUE(o.version);
@@ -66,6 +70,9 @@ TEST(SimOptions, ParsesValuesAndRefusesBadOnes) {
             EXPECT_EQ(o.chunk, 16u);
             EXPECT_EQ(o.gapMs, 150u);
             EXPECT_EQ(o.stallAfter, 0);
+        } else if (check == "idle") {
+            EXPECT_TRUE(o.rfc2217);
+            EXPECT_EQ(o.idleLimitMs, 1500);
         } else if (check == "faults") {
             EXPECT_TRUE(o.noDisk && o.silent && o.oversize && o.noise);
         }

@@ -46,6 +46,19 @@ if ctl 4 "refused port" --port rfc2217://127.0.0.1:1 version; then
     fi
 fi
 
+# Values it cannot use are usage errors (2) naming them, before anything is opened.
+for args in "--port rfc2217://127.0.0.1 version" "--port rfc2217://127.0.0.1:99999 version" \
+    "--port tcp://127.0.0.1:4000 version" "seek -1" 'create \TOOLONGNAME.BIN'; do
+    # shellcheck disable=SC2086 # the words of each case
+    if ctl 2 "$args" --port "$name" $args; then
+        value=${args##* }
+        [ "$value" = version ] && value=${args#--port } && value=${value% version}
+        if grep -qF -- "$value" out; then ok "$args: a usage error naming it"; else
+            bad "$args: the message does not name $value: $(cat out)"
+        fi
+    fi
+done
+
 # COM 11 through the registry's map: what the window opens for it, as xq520ctl.exe does.
 if wine "$ports" map 11 "$name" >out 2>&1; then
     ok "xq520dbg-ports.exe map 11 $name"
@@ -60,8 +73,19 @@ if ctl 0 "version on COM11" --port COM11 version; then ok "COM11 opens the netwo
 if wine "$ports" unmap 11 >out 2>&1; then ok "unmap 11"; else bad "unmap: $(cat out)"; fi
 # Unmapped, COM11 is Wine's own port again, which does not exist here.
 if ctl 4 "COM11 unmapped" --port COM11 version; then ok "COM11 unmapped is a port failure"; fi
-if ! wine "$ports" map 12 /dev/ttyS0 >out 2>&1; then ok "only network names are mapped"; else
-    bad "map of a device path was taken: $(cat out)"
+# Only network names are mapped, and a name that is none is a usage error naming it (2).
+for given in /dev/ttyS0 tcp://127.0.0.1:4000 rfc2217://127.0.0.1 rfc2217://127.0.0.1:99999; do
+    status=0
+    wine "$ports" map 12 "$given" >out 2>&1 || status=$?
+    if [ "$status" -eq 2 ] && grep -qF "not '$given'" out; then ok "map 12 $given refused"; else
+        bad "map 12 $given: exit $status: $(cat out)"
+    fi
+done
+# COM numbers run to 255 here as in every program.
+if wine "$ports" map 200 "$name" >out 2>&1 && wine "$ports" unmap 200 >>out 2>&1; then
+    ok "COM200 mapped and unmapped"
+else
+    bad "COM200: $(cat out)"
 fi
 
 tally

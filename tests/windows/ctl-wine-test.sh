@@ -41,6 +41,19 @@ fi
 leftovers=$(find . -name '*.xq520ctl-*')
 if [ -z "$leftovers" ]; then ok "no temporary files left"; else bad "left behind: $leftovers"; fi
 
+# A temporary file of a process that is gone (an id far above any Wine hands out) goes with the
+# next get into its folder; a file that only looks like one stays.
+: >back/x.bin.xq520ctl-4000000-0
+: >back/x.bin.xq520ctl-4000000-0.txt
+if ctl 0 "get beside a dead run's file" --port "$port" get '\G255.BIN' 'back\again.bin'; then
+    if [ ! -e back/x.bin.xq520ctl-4000000-0 ] && [ -e back/x.bin.xq520ctl-4000000-0.txt ]; then
+        ok "a dead run's temporary file is removed, a look-alike kept"
+    else
+        bad "after get: $(ls back | grep xq520ctl- | tr '\n' ' ')"
+    fi
+fi
+rm -f back/x.bin.xq520ctl-4000000-0.txt
+
 # The port as Windows names the device.
 if ctl 0 "version by \\\\.\\$port" --port "\\\\.\\$port" version; then
     if grep -q '^version 0x' out; then ok "version through \\\\.\\$port"; else

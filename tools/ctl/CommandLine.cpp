@@ -54,21 +54,27 @@ bool ChipName(const std::string& typed, Request& r, std::string& error) {
         error = "the name " + typed + " is not valid text in this locale's character set";
         return false;
     }
-    if (const auto problem = CheckFileName(wide)) {
-        std::wstring why = *problem;
-        while (!why.empty() && why.back() == L'\n')
-            why.pop_back();
-        error = "the name " + typed + " is refused: " + WideToLocal(why) +
+    const auto refuse = [&](const std::string& why) {
+        error = "the name " + typed + " is refused: " + why +
                 " (names start with \\ or /, are one level deep and in capitals, 8+3: \\ABC.TXT)";
         if (const std::string hint = Platform::NameQuotingHint(typed); !hint.empty())
             error += " " + hint;
         return false;
+    };
+    if (const auto problem = CheckFileName(wide)) {
+        std::wstring why = *problem;
+        while (!why.empty() && why.back() == L'\n')
+            why.pop_back();
+        return refuse(WideToLocal(why));
     }
     r.chipName = WideToAnsi(wide);
     if (r.chipName.empty()) {
         error = "the name " + typed + " cannot be converted to this locale's character set";
         return false;
     }
+    if (!IsShortName(r.chipName.substr(1)))
+        return refuse("it is not 8+3: up to 8 bytes in the chip's character set, a dot and up to "
+                      "3 more");
     r.shownName = typed;
     r.nameUtf8 = WideToUtf8(wide);
     return true;
@@ -212,7 +218,10 @@ bool ParseWords(const std::vector<std::string>& words, bool inScript, Options& o
         std::string w = words[i];
         if (!optionsEnded && Platform::IsHelpSwitch(w))
             w = "--help"; // /? on Windows
-        if (optionsEnded || w.size() < 2 || w[0] != '-') {
+        // A negative number is an argument, so that its command can say which numbers it takes.
+        const bool negative =
+            w.size() >= 2 && w[0] == '-' && std::isdigit(static_cast<unsigned char>(w[1]));
+        if (optionsEnded || w.size() < 2 || w[0] != '-' || negative) {
             plain.push_back(w);
             continue;
         }
@@ -320,22 +329,13 @@ bool ParseWords(const std::vector<std::string>& words, bool inScript, Options& o
 
 bool ChipNameFor(const std::string& localPath, std::string& name) {
     const std::string base = std::filesystem::path(localPath).filename().string();
-    const std::size_t dot = base.rfind('.');
-    const std::string stem = base.substr(0, dot);
-    const std::string extension = dot == std::string::npos ? "" : base.substr(dot + 1);
     // The characters every 8.3 file system takes; anything else has no 8.3 form of its own.
-    const auto fits = [](const std::string& part, std::size_t most) {
-        if (part.size() > most)
-            return false;
-        return std::all_of(part.begin(), part.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) &&
-                           static_cast<unsigned char>(c) < 0x80
-                       ? true
-                       : std::string("!#$%&'()-@^_`{}~").find(c) != std::string::npos;
-        });
-    };
-    if (stem.empty() || !fits(stem, 8) || !fits(extension, 3) ||
-        (dot != std::string::npos && extension.empty()))
+    const bool plain = std::all_of(base.begin(), base.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80
+                   ? true
+                   : std::string("!#$%&'()-@^_`{}~.").find(c) != std::string::npos;
+    });
+    if (!plain || !IsShortName(base))
         return false;
     name = "\\" + base;
     std::transform(name.begin(), name.end(), name.begin(),

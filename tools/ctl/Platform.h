@@ -57,8 +57,12 @@ void BinaryStdin();
 bool StderrIsTerminal();
 int TerminalColumns();
 
-// Creates a new, empty file in the folder of path, named after it, for writing in binary mode.
-// Returns it with its name in tempPath, or nullptr with the system's text in error.
+// Creates a new, empty file in the folder of path, named after it and this process's id
+// (PATH.xq520ctl-PID-...), for writing in binary mode. Returns it with its name in tempPath, or
+// nullptr with the system's text in error. First removes from that folder such files whose process
+// is gone: a run killed outright cannot remove its own, and nothing else would. A file of a live
+// process, or of any other name, is left alone.
+
 std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std::string& error);
 
 // Gives the file temp the name path. Without replace an existing path is never replaced, even one

@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,8 +177,52 @@ int TerminalColumns() {
     return 80;
 }
 
+namespace {
+
+constexpr char kTempMark[] = ".xq520ctl-";
+
+// The process id in a name CreateFileBeside makes (NAME.xq520ctl-PID-XXXXXX, mkstemp's six
+// letters and digits), or 0 for any other name.
+pid_t TempOwner(const std::string& name) {
+    const std::size_t mark = name.rfind(kTempMark);
+    if (mark == std::string::npos || mark == 0)
+        return 0;
+    const std::string rest = name.substr(mark + sizeof kTempMark - 1);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || dash > 10 || rest.size() != dash + 7 ||
+        rest[0] == '0' || rest.find_first_not_of("0123456789") != dash ||
+        !std::all_of(rest.begin() + static_cast<long>(dash) + 1, rest.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+        return 0;
+    const long long pid = std::stoll(rest.substr(0, dash));
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
+void RemoveOrphanedTemps(const std::string& path) {
+    std::string folder = path.substr(0, path.rfind('/') + 1);
+    if (folder.empty())
+        folder = ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = TempOwner(entry->d_name);
+        if (owner == 0 || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        // Only a plain file: a folder or a link that merely looks like ours is not ours.
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
 std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std::string& error) {
-    std::string name = path + ".xq520ctl-XXXXXX";
+    RemoveOrphanedTemps(path);
+    std::string name = path + kTempMark + std::to_string(::getpid()) + "-XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         error = ErrnoText(errno) + ": " + name;

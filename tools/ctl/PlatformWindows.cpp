@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <iterator>
 #include <string>
 
 namespace Platform {
@@ -184,7 +185,62 @@ int TerminalColumns() {
     return 80;
 }
 
+namespace {
+
+constexpr wchar_t kTempMark[] = L".xq520ctl-";
+
+// The process id in a name CreateFileBeside makes (NAME.xq520ctl-PID-N, N below 100), or 0 for
+// any other name.
+DWORD TempOwner(const std::wstring& name) {
+    const std::size_t mark = name.rfind(kTempMark);
+    if (mark == std::wstring::npos || mark == 0)
+        return 0;
+    const std::wstring rest = name.substr(mark + std::size(kTempMark) - 1);
+    const std::size_t dash = rest.find(L'-');
+    if (dash == std::wstring::npos || dash == 0 || dash > 10 || rest.size() <= dash + 1 ||
+        rest.size() > dash + 3 || rest[0] == L'0' ||
+        rest.find_first_not_of(L"0123456789") != dash ||
+        rest.find_first_not_of(L"0123456789", dash + 1) != std::wstring::npos)
+        return 0;
+    const unsigned long long pid = std::stoull(rest.substr(0, dash));
+    return pid <= 0xFFFFFFFFull ? static_cast<DWORD>(pid) : 0;
+}
+
+// Gone: OpenProcess knows no such process. One it cannot open for another reason is live.
+bool ProcessGone(DWORD pid) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process != nullptr) {
+        CloseHandle(process);
+        return false;
+    }
+    return GetLastError() == ERROR_INVALID_PARAMETER;
+}
+
+void RemoveOrphanedTemps(const std::string& path) {
+    std::wstring wide;
+    if (!Widen(path, wide))
+        return;
+    const std::size_t slash = wide.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : wide.substr(0, slash + 1);
+    WIN32_FIND_DATAW found{};
+    const HANDLE find = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        // Only a plain file: a folder or a link that merely looks like ours is not ours.
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        const DWORD owner = TempOwner(found.cFileName);
+        if (owner != 0 && ProcessGone(owner))
+            DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
+} // namespace
+
 std::FILE* CreateFileBeside(const std::string& path, std::string& tempPath, std::string& error) {
+    RemoveOrphanedTemps(path);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::string name = path + ".xq520ctl-" + std::to_string(GetCurrentProcessId()) + "-" +
                                  std::to_string(attempt);

@@ -5,8 +5,10 @@
 #include "ChipLink.h"
 #include "ComRange.h"
 #include "LineSettle.h"
+#include "NetworkLine.h"
 #include "Platform.h"
 #include "PortAdvice.h"
+#include "PortName.h"
 #include "Text.h"
 
 #include <cstdlib>
@@ -51,6 +53,24 @@ bool Session::ResolvePort(const std::string& given, int& comNumber, std::string&
     }
     comNumber = 0;
     device.clear();
+    // A network name is checked here, so that a malformed one is a usage error, not a port
+    // failure; any other URL would otherwise pass for a device path.
+    if (SerialLines::IsNetworkName(port)) {
+        std::string host, service;
+        if (!SerialLines::ParseNetworkName(port, host, service)) {
+            error = "a network port is rfc2217://HOST:PORT, PORT from 1 to 65535 (an IPv6 HOST in "
+                    "brackets), not '" +
+                    port + "'";
+            return false;
+        }
+        device = port;
+        return true;
+    }
+    if (HasUrlScheme(port)) {
+        error = std::string("the port must be ") + Platform::kPortForms + ", not '" + port +
+                "': rfc2217:// is the only network line";
+        return false;
+    }
     if (Platform::IsDevicePath(port)) {
         device = port;
         return true;

@@ -6,6 +6,7 @@
 #include "DeviceAccess.h"
 #include "NetworkLine.h"
 #include "PortMap.h"
+#include "PortName.h"
 #include "SerialDevices.h"
 #include "xq520_version.h"
 
@@ -200,11 +201,10 @@ void WarnIfNotAccessible(const std::string& device, const MayOpen& mayOpen, std:
 // bench host may well be down while its mapping is made.
 int MapNetwork(int number, const std::string& name, std::ostream& out, std::ostream& err) {
     std::string host, port;
-    if (!SerialLines::ParseNetworkName(name, host, port)) {
-        Error(err) << "a network port is rfc2217://HOST:PORT (an IPv6 address in brackets), not "
-                   << name << "\n";
-        return kFailure;
-    }
+    if (!SerialLines::ParseNetworkName(name, host, port))
+        return UsageError(err, "a network port is rfc2217://HOST:PORT (an IPv6 address in "
+                               "brackets), not '" +
+                                   name + "'");
     const std::string old = LinkCom(number, name);
     out << "COM" << number << " -> " << name;
     if (!old.empty() && old != name)
@@ -222,6 +222,9 @@ int Map(const std::vector<std::string>& args, const Roots& roots, const MayOpen&
         return BadComNumber(err, args[1]);
     if (SerialLines::IsNetworkName(args[2]))
         return MapNetwork(*number, args[2], out, err);
+    if (HasUrlScheme(args[2]))
+        return UsageError(err, "DEVICE must be a device path or rfc2217://HOST:PORT, not '" +
+                                   args[2] + "'");
     // A relative link would be read against the ports folder, not where the user stood.
     const std::string device =
         fs::path(args[2]).is_absolute() ? args[2] : fs::absolute(args[2]).string();

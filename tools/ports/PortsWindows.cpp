@@ -45,7 +45,7 @@ int Usage(const std::string& problem) {
 int ComNumber(std::string text) {
     if (text.size() > 3 && (text.compare(0, 3, "COM") == 0 || text.compare(0, 3, "com") == 0))
         text = text.substr(3);
-    if (text.empty() || text.size() > 2 ||
+    if (text.empty() || text.size() > 3 ||
         text.find_first_not_of("0123456789") != std::string::npos)
         return 0;
     const int n = std::stoi(text);
@@ -90,13 +90,10 @@ int Map(const std::vector<std::string>& args) {
     if (n == 0)
         return BadNumber(args[1]);
     std::string host, port;
-    if (!SerialLines::ParseNetworkName(args[2], host, port)) {
-        std::fprintf(stderr,
-                     "%s: only serial lines over the network are mapped here: "
-                     "rfc2217://HOST:PORT (an IPv6 address in brackets), not %s\n",
-                     kProgram, args[2].c_str());
-        return 1;
-    }
+    if (!SerialLines::ParseNetworkName(args[2], host, port))
+        return Usage("only serial lines over the network are mapped here: rfc2217://HOST:PORT "
+                     "(an IPv6 address in brackets), not '" +
+                     args[2] + "'");
     std::string old, error;
     if (!WindowsPortMap::Map(n, args[2], old, error)) {
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, WindowsPortMap::kKeyText, error.c_str());
