@@ -87,44 +87,61 @@ TEST_F(CtlEdgeTest, TheCommandRightAfterACutTransferGetsItsOwnAnswerThroughSer2n
     }
 }
 
-// The bench host killed mid-put: the message says the chip's file is still open and what closes
-// it once the line is back, in text and in JSON; and that advice then works.
+// The bench host killed mid-put: the message says the chip's file is still open and what to do
+// once the line is back, in text and in JSON, and the advice is true to the chip: where the line
+// died inside a chunk of data, the chip takes the next command as data (a reset is the remedy);
+// elsewhere xq520ctl close closes the file.
 TEST_F(CtlEdgeTest, AKilledBenchSaysTheChipsFileIsLeftOpen) {
     StartSim({});
     const fs::path source = fs::path(local.Path()) / "DATA.BIN";
     WriteFile(source, Pattern(12000, 7));
+    const fs::path onDisk = fs::path(disk.Path()) / "DATA.BIN";
     for (const bool json : {false, true}) {
         SCOPED_TRACE(json ? "JSON" : "text");
-        const fs::path onDisk = fs::path(disk.Path()) / "DATA.BIN";
-        fs::remove(onDisk);
         auto bench = std::make_unique<Ser2netProcess>(sim->Device());
         std::vector<std::string> args = {"--port", bench->Name(), "put", source.string()};
         if (json)
             args.insert(args.begin(), "--json");
         CtlProcess put(args);
-        for (int i = 0; i < 3000 && (!fs::exists(onDisk) || fs::file_size(onDisk) == 0); ++i)
+        // Once the file is created, and the second time inside the first chunk.
+        for (int i = 0; i < 3000 && !fs::exists(onDisk); ++i)
             std::this_thread::sleep_for(10ms);
-        ASSERT_GT(fs::file_size(onDisk), 0u) << "the put never started to write";
+        std::this_thread::sleep_for(json ? 150ms : 600ms);
         bench->Kill();
         const CtlResult r = put.Wait();
         EXPECT_EQ(r.exit, 4) << r.err;
+        const std::string& said = json ? r.out : r.err;
+        const bool awaitsData =
+            said.find("still waits for the rest of a chunk") != std::string::npos;
         if (json) {
-            EXPECT_NE(r.out.find("\"chip_file_open\":true"), std::string::npos) << r.out;
-            EXPECT_NE(r.out.find("\"remedy\":\"xq520ctl close\""), std::string::npos) << r.out;
-            EXPECT_NE(
-                r.out.find("\\\\DATA.BIN is left open (when the line is back, xq520ctl close"),
-                std::string::npos)
-                << r.out;
+            EXPECT_NE(said.find("\"chip_file_open\":true"), std::string::npos) << said;
+            EXPECT_NE(said.find(awaitsData ? "\"remedy\":\"reset the chip\""
+                                           : "\"remedy\":\"xq520ctl close\""),
+                      std::string::npos)
+                << said;
         } else {
-            EXPECT_NE(r.err.find(kLeftOpen), std::string::npos) << r.err;
             // The hint speaks of the server, not of an adapter.
-            EXPECT_EQ(r.err.find("adapter"), std::string::npos) << r.err;
+            EXPECT_EQ(said.find("adapter"), std::string::npos) << said;
         }
+        EXPECT_NE(said.find(awaitsData ? "is left open, and the chip still waits"
+                                       : "is left open (when the line is back, xq520ctl close "
+                                         "closes it)"),
+                  std::string::npos)
+            << said;
+
         Ser2netProcess back(sim->Device());
-        const CtlResult open = RunCtl({"--port", back.Name(), "int-status"});
-        EXPECT_EQ(open.out, "int-status 0x1e\n") << "the chip still wants write data";
+        const CtlResult status = RunCtl({"--port", back.Name(), "int-status"});
+        if (awaitsData) {
+            // The command went into the chunk: no answer, as the message said.
+            EXPECT_EQ(status.exit, 3) << status.out << status.err;
+            sim.reset();
+            StartSim({});
+            continue;
+        }
+        EXPECT_EQ(status.out, "int-status 0x1e\n") << "the chip still wants write data";
         const CtlResult close = RunCtl({"--port", back.Name(), "close"});
         EXPECT_EQ(close.out, "close 0x14\n") << close.err;
+        fs::remove(onDisk);
     }
 }
 

@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Served, RemoteEndToEnd,
                              return info.param == Served::BySer2net ? "BySer2net" : "BySimulator";
                          });
 
-// While one client holds the simulator's line, a second is turned away at once; once the first
+// While one client holds the simulator's line, a second is turned away at once, as busy; once the first
 // goes, the next gets in.
 TEST(SimulatorServer, OneClientAtATime) {
     ScopedConfigHome config;
@@ -209,7 +209,7 @@ TEST(SimulatorServer, OneClientAtATime) {
         second.OpenDevice(remote.name);
         FAIL() << "a second client got in";
     } catch (const CSerialException& e) {
-        EXPECT_EQ(e.GetErrorCode(), EIO) << e.what();
+        EXPECT_EQ(e.GetErrorCode(), EBUSY) << e.what();
     }
     SetChipTimeouts(*first);
     uint8_t version = 0;

@@ -81,7 +81,10 @@ unsigned LinePort::Write(const void* data, unsigned count) {
         TraceBytes('>', bytes, count, note);
     if (before == Expect::WriteChunk)
         m_expect = Expect::Nothing;
-    return CSerialPort::Write(data, count);
+    const unsigned written = CSerialPort::Write(data, count);
+    if (before == Expect::WriteChunk && written == count)
+        m_chunkOwed = false;
+    return written;
 }
 
 unsigned LinePort::Read(void* data, unsigned count) {
@@ -94,7 +97,9 @@ unsigned LinePort::Read(void* data, unsigned count) {
         TraceBytes('<', bytes, got, note);
     }
     // The length RequestWriteData answers: the next write is data, however it looks.
-    if (m_expect == Expect::WriteLength)
+    if (m_expect == Expect::WriteLength) {
         m_expect = got == 1 && bytes[0] > 0 ? Expect::WriteChunk : Expect::Nothing;
+        m_chunkOwed = m_expect == Expect::WriteChunk;
+    }
     return got;
 }

@@ -22,6 +22,11 @@ public:
     unsigned Write(const void* data, unsigned count) override;
     unsigned Read(void* data, unsigned count) override;
 
+    // Whether the chip was told it would get a chunk of write data (RequestWriteData answered) that
+    // never went out whole: such a chip takes the next bytes on the line as that data, commands
+    // too, until the chunk is full.
+    bool ChunkOwed() const { return m_chunkOwed; }
+
 private:
     // Which write is no frame although it may start with 57 AB: a parameter sent apart from its
     // frame, or a chunk of write data.
@@ -33,4 +38,5 @@ private:
     Clock::time_point m_start;
     const char* m_operation = nullptr;
     Expect m_expect = Expect::Nothing;
+    bool m_chunkOwed = false;
 };

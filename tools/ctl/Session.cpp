@@ -308,9 +308,19 @@ void Session::EndFailedTransfer(Outcome& outcome, const std::string& name, bool 
 }
 
 void Session::LeftOpen(Outcome& outcome, const std::string& name) {
+    outcome.Add("chip_file_open", "true");
+    if (m_port.ChunkOwed()) {
+        // A close now would only be taken as the rest of the chunk.
+        outcome.message += "; the chip's file " + name +
+                           " is left open, and the chip still waits for the rest of a chunk of "
+                           "data, which it would take any command for: reset the chip (power it "
+                           "off and on) before the next command";
+        outcome.Add("chip_awaits_data", "true");
+        outcome.Add("remedy", JsonString("reset the chip"));
+        return;
+    }
     outcome.message += "; the chip's file " + name +
                        " is left open (when the line is back, xq520ctl close closes it)";
-    outcome.Add("chip_file_open", "true");
     outcome.Add("remedy", JsonString("xq520ctl close"));
 }
 
