@@ -127,7 +127,8 @@ public:
         return std::wstring();
     }
 
-    bool PortOpen() override { return m_dialog.Port().IsOpen(); }
+    // As the user sees it: a line that failed is closed underneath while the window stays open.
+    bool PortOpen() override { return m_dialog.GetDlgItem(DlgId::kVersionButton)->isEnabled(); }
 
     void Select(int com) override {
         qobject_cast<QComboBox*>(m_dialog.GetDlgItem(DlgId::kPortList))->setCurrentIndex(com - 1);

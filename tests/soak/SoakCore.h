@@ -540,6 +540,16 @@ private:
             return Fail("the simulator did not come back");
         if (m_dice.Chance(30)) // a press on the dead line first
             Press(m_dice.Pick(DlgId::kCommandButtons));
+        if (m_window.PortOpen() && m_dice.Chance(50)) {
+            // No port button: the press that finds the line dead says so, and the next reopens
+            // it, so a healthy chip answers the second press at the latest.
+            const bool answered = Press(DlgId::kVersionButton) && LastLineSays(L"0x43");
+            if (Healthy(faults) && !answered &&
+                !(Press(DlgId::kVersionButton) && LastLineSays(L"0x43")))
+                Fail("a healthy chip did not answer the next presses after a replug (" + faults +
+                     ")");
+            return;
+        }
         if (m_window.PortOpen()) {
             Press(DlgId::kPortButton);
             if (m_window.PortOpen())
