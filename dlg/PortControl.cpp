@@ -62,7 +62,10 @@ bool CDlgBehaviour::PrepareLine(const wchar_t* serialFormat) {
             m_port.Close();
             const std::wstring detail = PortAdvice::OpenFailureDetail(
                 e.GetErrorCode(), e.GetErrorMessage(), m_port.DevicePath(), m_openPort);
-            LogLine(FormatText(DlgText::kReopenFailedLine, m_openPort, detail.c_str()));
+            // The log keeps the reason; the box adds what helps.
+            const std::wstring reason =
+                PortAdvice::Reason(e.GetErrorMessage(), m_port.DevicePath());
+            LogLine(FormatText(DlgText::kReopenFailedLine, m_openPort, reason.c_str()));
             m_window.AppMessageBox(FormatText(DlgText::kOpenFailure, m_openPort, detail.c_str()) +
                                    DlgText::kNextPressReconnects);
             return false;

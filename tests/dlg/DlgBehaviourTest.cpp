@@ -405,8 +405,8 @@ TEST(DlgLineRecovery, TheNextPressReopensTheSamePort) {
 
     d.port.FailOpen(ENOENT, L"No such file or directory: /dev/ttyUSB0");
     d.dlg.OnGetVersion();
-    EXPECT_EQ(d.window.log.rfind(L"|重新打开串口 COM5 失败：No such file or directory", 0), 0u)
-        << d.window.log;
+    EXPECT_EQ(d.window.log, L"|重新打开串口 COM5 失败：No such file or directory: /dev/ttyUSB0\n")
+        << "the reason alone: the box has the hint";
     ASSERT_EQ(d.window.boxes.size(), 2u);
     EXPECT_EQ(d.window.boxes[1].substr(0, 10), L"打开串口 5 失败\n");
     EXPECT_EQ(d.window.boxes[1].substr(d.window.boxes[1].size() - 12), L"下次操作时将重新打开串口");
