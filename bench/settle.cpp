@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
     std::printf("window.first_press_after_open %.3f ms\n", firstMs);
     std::printf("window.next_press %.3f ms\n", nextMs);
     std::printf("window.settle_per_open %.3f ms\n", firstMs - nextMs);
-    // Three character times (3.1 ms at 9600 baud), and a little for the read's wake-up.
-    const double allowed = 4.0;
+    // The quiet time a device line needs (a USB adapter's latency timer, 16 ms by default, with
+    // room), and a little for the read's wake-up.
+    const double allowed = 21.0;
     std::printf("%s  settling a quiet line costs at most %.0f ms once per opening (%.3f ms)\n",
                 firstMs - nextMs <= allowed ? "met   " : "MISSED", allowed, firstMs - nextMs);
     return 0;

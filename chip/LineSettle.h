@@ -17,9 +17,11 @@
 
 namespace ChipLink {
 
-// How long the line must be quiet: about three character times (10 bits each at 9600 baud); a
-// chip sending keeps the line busy every 1.04 ms.
-constexpr uint32_t kQuietMs = 3;
+// How long a device line must be quiet. A chip that is sending keeps the line busy every 1.04 ms,
+// but a USB adapter hands the host what it received in packets, when its latency timer runs out
+// (16 ms by default on the most common ones), so three character times would end the wait between
+// two packets of the chunk still coming.
+constexpr uint32_t kQuietMs = 20;
 // Across a network server the line is quiet only when the server has had time to speak: ser2net
 // passes on what its device received while no client was connected 20 to 45 ms after the next
 // client is set up, and holds bytes back up to 20 ms to send them together.
