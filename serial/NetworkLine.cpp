@@ -109,21 +109,25 @@ private:
     void ListenFirst() {
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kFirstWordsMs);
         bool heard = false;
-        std::vector<uint8_t> ignored;
         while (m_connection.WaitReadable(heard ? kServerPauseMs
-                                               : SerialPoll::MillisecondsUntil(deadline))) {
-            uint8_t raw[512];
-            std::size_t n = 0;
-            try {
-                n = m_connection.Receive(raw, sizeof raw);
-            } catch (const CSerialException&) {
-                RaiseIfServerSpoke();
-                throw;
-            }
-            heard = heard || n > 0;
-            ignored.resize(n);
-            m_client.Receive(raw, n, ignored.data());
+                                               : SerialPoll::MillisecondsUntil(deadline)))
+            heard = ReceiveWhileSettingUp() > 0 || heard;
+    }
+
+    // What the server sends before the line is set up: its options and answers, taken by the
+    // client, and any words of its own, kept for the message if it then closes.
+    std::size_t ReceiveWhileSettingUp() {
+        uint8_t raw[512];
+        std::size_t n = 0;
+        try {
+            n = m_connection.Receive(raw, sizeof raw);
+        } catch (const CSerialException&) {
+            RaiseIfServerSpoke();
+            throw;
         }
+        uint8_t ignored[sizeof raw];
+        m_client.Receive(raw, n, ignored);
+        return n;
     }
 
     void Negotiate() {
@@ -132,7 +136,6 @@ private:
         const Clock::time_point deadline =
             Clock::now() + std::chrono::milliseconds(SerialLines::kNegotiateMs);
         Clock::time_point purgeDeadline = Clock::time_point::max();
-        std::vector<uint8_t> ignored;
         for (;;) {
             if (!m_client.Refusal().empty())
                 RaiseRefusal();
@@ -155,16 +158,7 @@ private:
                                     std::to_string(SerialLines::kNegotiateMs / 1000) + " s (" +
                                     m_client.Missing() + ")");
             }
-            uint8_t raw[512];
-            std::size_t n = 0;
-            try {
-                n = m_connection.Receive(raw, sizeof raw);
-            } catch (const CSerialException&) {
-                RaiseIfServerSpoke();
-                throw;
-            }
-            ignored.resize(n);
-            m_client.Receive(raw, n, ignored.data());
+            ReceiveWhileSettingUp();
             SendControl();
         }
     }
