@@ -8,8 +8,9 @@
 
 unsigned ChipLink::SettleLine(CSerialPort& port) {
     using Clock = std::chrono::steady_clock;
-    const uint32_t quietMs =
-        SerialLines::IsNetworkName(port.DevicePath()) ? kNetworkQuietMs : kQuietMs;
+    const bool network = SerialLines::IsNetworkName(port.DevicePath());
+    const uint32_t quietMs = network ? kNetworkQuietMs : kQuietMs;
+    const uint32_t boundMs = network ? kNetworkSettleBoundMs : kSettleBoundMs;
     SerialTimeouts saved;
     port.GetTimeouts(saved);
     SerialTimeouts quiet;
@@ -18,7 +19,7 @@ unsigned ChipLink::SettleLine(CSerialPort& port) {
     quiet.WriteTotalTimeoutMultiplier = saved.WriteTotalTimeoutMultiplier;
     port.SetTimeouts(quiet);
 
-    const Clock::time_point bound = Clock::now() + std::chrono::milliseconds(kSettleBoundMs);
+    const Clock::time_point bound = Clock::now() + std::chrono::milliseconds(boundMs);
     unsigned dropped = 0;
     uint8_t scrap[256];
     for (;;) {

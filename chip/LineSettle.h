@@ -23,17 +23,19 @@ namespace ChipLink {
 // two packets of the chunk still coming.
 constexpr uint32_t kQuietMs = 20;
 // Across a network server the line is quiet only when the server has had time to speak: ser2net
-// passes on what its device received while no client was connected 20 to 45 ms after the next
-// client is set up, and holds bytes back up to 20 ms to send them together.
-constexpr uint32_t kNetworkQuietMs = 100;
+// sends what its device received in bursts, when its character delay (20 ms) runs out or its
+// buffer of 64 bytes is full, 67 ms of a chip sending; on a loaded host the gaps grow further.
+constexpr uint32_t kNetworkQuietMs = 150;
 // The most the chip can still owe: a 255-byte chunk, its length byte and a completion byte, with
 // room to spare.
 constexpr uint32_t kSettleBoundMs = 300;
+// Across a network server the chunk comes later by as much as the server holds it back.
+constexpr uint32_t kNetworkSettleBoundMs = kSettleBoundMs + kNetworkQuietMs;
 
 // Reads and drops bytes until the line has been quiet for the quiet time (kNetworkQuietMs on a
-// network line), or kSettleBoundMs have passed (a line that never goes quiet is left as it is).
-// The port's time-outs are restored. Returns the count of bytes dropped. A failing port raises
-// CSerialException.
+// network line), or kSettleBoundMs (kNetworkSettleBoundMs) have passed (a line that never goes
+// quiet is left as it is). The port's time-outs are restored. Returns the count of bytes dropped. A
+// failing port raises CSerialException.
 unsigned SettleLine(CSerialPort& port);
 
 } // namespace ChipLink
