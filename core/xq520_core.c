@@ -1,0 +1,300 @@
+/* SPDX-License-Identifier: MIT */
+/* The host's side of every XQ520 exchange, built from a few steps over the caller's port layer. */
+#include "xq520_core.h"
+
+/* The steps below are called from every operation: inlined, each copy of a port call costs more
+ * than the call, and the core doubles in size. */
+#if defined(__GNUC__)
+#define STEP static __attribute__((noinline))
+#else
+#define STEP static
+#endif
+
+/* Output first, so that nothing of an abandoned exchange still goes out after the input is clean.
+ */
+STEP xq520_result purge(const xq520_link* link) {
+    if (!link->port.purge(link->port.user, XQ520_PURGE_OUTPUT) ||
+        !link->port.purge(link->port.user, XQ520_PURGE_INPUT))
+        return XQ520_PORT_FAILED;
+    return XQ520_OK;
+}
+
+/* One write call. */
+STEP xq520_result send(const xq520_link* link, const uint8_t* data, size_t count) {
+    size_t moved = 0;
+    if (!link->port.write(link->port.user, data, count, &moved))
+        return XQ520_PORT_FAILED;
+    return moved == count ? XQ520_OK : XQ520_SHORT_WRITE;
+}
+
+/* A one-byte parameter travels in the same write as the frame; with_parameter false sends the
+ * frame alone. */
+STEP xq520_result send_command(const xq520_link* link, uint8_t code, bool with_parameter,
+                               uint8_t parameter) {
+    const uint8_t frame[4] = {XQ520_SYNC1, XQ520_SYNC2, code, parameter};
+    return send(link, frame, with_parameter ? 4u : 3u);
+}
+
+/* The chip's short answers are read whatever the written count: a frame that did not go out shows
+ * as a time-out. Only a failing port ends the exchange here. */
+static xq520_result send_uncompared(const xq520_link* link, uint8_t code, bool with_parameter,
+                                    uint8_t parameter) {
+    const xq520_result r = send_command(link, code, with_parameter, parameter);
+    return r == XQ520_SHORT_WRITE ? XQ520_OK : r;
+}
+
+STEP xq520_result receive(const xq520_link* link, uint8_t* data, size_t count) {
+    size_t got = 0;
+    if (!link->port.read(link->port.user, data, count, &got))
+        return XQ520_PORT_FAILED;
+    return got == count ? XQ520_OK : XQ520_TIMEOUT;
+}
+
+/* *byte is written only when the byte came. */
+STEP xq520_result receive_byte(const xq520_link* link, uint8_t* byte) {
+    uint8_t got = 0;
+    const xq520_result r = receive(link, &got, 1);
+    if (r == XQ520_OK)
+        *byte = got;
+    return r;
+}
+
+xq520_result xq520_int_status(const xq520_link* link, uint8_t* status) {
+    const xq520_result r = send_uncompared(link, XQ520_CMD_GET_INT_STATUS, false, 0);
+    return r != XQ520_OK ? r : receive_byte(link, status);
+}
+
+/* The end of most exchanges: the completion byte (its value means nothing), then GetIntStatus. */
+STEP xq520_result complete_with_status(const xq520_link* link, uint8_t* status) {
+    uint8_t completion = 0;
+    const xq520_result r = receive_byte(link, &completion);
+    return r != XQ520_OK ? r : xq520_int_status(link, status);
+}
+
+/* purge; the frame (compared or not); then the one reply byte or the completion and status. */
+static xq520_result simple(const xq520_link* link, uint8_t code, bool with_parameter,
+                           uint8_t parameter, bool compared, bool completes, uint8_t* out) {
+    xq520_result r = purge(link);
+    if (r == XQ520_OK)
+        r = compared ? send_command(link, code, with_parameter, parameter)
+                     : send_uncompared(link, code, with_parameter, parameter);
+    if (r != XQ520_OK)
+        return r;
+    return completes ? complete_with_status(link, out) : receive_byte(link, out);
+}
+
+xq520_result xq520_get_version(const xq520_link* link, uint8_t* version) {
+    return simple(link, XQ520_CMD_GET_VERSION, false, 0, false, false, version);
+}
+
+xq520_result xq520_test_command(const xq520_link* link, uint8_t value, uint8_t* reply) {
+    return simple(link, XQ520_CMD_TEST_COMMAND, true, value, false, false, reply);
+}
+
+xq520_result xq520_set_mode(const xq520_link* link, uint8_t mode, uint8_t* reply) {
+    uint8_t first = 0;
+    xq520_result r = simple(link, XQ520_CMD_SET_MODE, true, mode, false, false, &first);
+    if (r != XQ520_OK)
+        return r;
+    if (XQ520_MODE_COMPLETES(mode)) {
+        /* If the completion byte never comes the time-out has passed, and the status query still
+         * runs. */
+        uint8_t completion = 0;
+        uint8_t ignored = 0;
+        r = receive(link, &completion, 1);
+        if (r == XQ520_TIMEOUT)
+            r = XQ520_OK;
+        if (r == XQ520_OK)
+            r = xq520_int_status(link, &ignored);
+        if (r != XQ520_OK)
+            return r;
+    }
+    *reply = first;
+    return XQ520_OK;
+}
+
+xq520_result xq520_disk_connection(const xq520_link* link, uint8_t* status) {
+    return simple(link, XQ520_CMD_CHECK_DISK_CONNECTION, false, 0, false, true, status);
+}
+
+xq520_result xq520_disk_ready(const xq520_link* link, uint8_t* status) {
+    return simple(link, XQ520_CMD_CHECK_DISK_READY, false, 0, false, true, status);
+}
+
+/* Takes a chunk of length bytes off the line, keeping the first `room` of them at dest; the rest
+ * goes to the spill buffer, or, without one, through a few bytes of stack. */
+STEP xq520_result receive_chunk(const xq520_link* link, uint8_t* dest, size_t room,
+                                uint8_t length) {
+    if (length <= room)
+        return length > 0 ? receive(link, dest, length) : XQ520_OK;
+    if (link->spill != NULL) {
+        const xq520_result r = receive(link, link->spill, length);
+        if (r == XQ520_OK)
+            for (size_t i = 0; i < room; ++i)
+                dest[i] = link->spill[i];
+        return r;
+    }
+    xq520_result r = room > 0 ? receive(link, dest, room) : XQ520_OK;
+    size_t left = length - room;
+    while (r == XQ520_OK && left > 0) {
+        uint8_t drain[8];
+        const size_t piece = left < sizeof drain ? left : sizeof drain;
+        r = receive(link, drain, piece);
+        left -= piece;
+    }
+    return r;
+}
+
+xq520_result xq520_read_disk_info(const xq520_link* link, uint8_t* block, size_t room,
+                                  uint8_t* length) {
+    /* No purge: the block is what the chip prepared during CheckDiskReady. */
+    uint8_t announced = 0;
+    xq520_result r = send_command(link, XQ520_CMD_READ_DATA, false, 0);
+    if (r == XQ520_OK)
+        r = receive_byte(link, &announced);
+    if (r == XQ520_OK)
+        r = receive_chunk(link, block, room, announced);
+    if (r == XQ520_OK)
+        *length = announced;
+    return r;
+}
+
+/* SetFileName with name, then the command that uses the name; nothing is read in between. The
+ * name goes out with the zero byte that ends it in memory, in one write. */
+static xq520_result name_then_command(const xq520_link* link, const char* name, size_t length,
+                                      uint8_t code, uint8_t* status) {
+    xq520_result r = purge(link);
+    if (r == XQ520_OK)
+        r = send_command(link, XQ520_CMD_SET_FILE_NAME, false, 0);
+    if (r == XQ520_OK)
+        r = send(link, (const uint8_t*)name, length + 1);
+    if (r == XQ520_OK)
+        r = send_command(link, code, false, 0);
+    return r != XQ520_OK ? r : complete_with_status(link, status);
+}
+
+xq520_result xq520_create_file(const xq520_link* link, const char* name, size_t name_length,
+                               uint8_t* status) {
+    return name_then_command(link, name, name_length, XQ520_CMD_FILE_CREATE, status);
+}
+
+xq520_result xq520_open_file(const xq520_link* link, const char* name, size_t name_length,
+                             uint8_t* status) {
+    return name_then_command(link, name, name_length, XQ520_CMD_FILE_OPEN, status);
+}
+
+static xq520_result send_le(const xq520_link* link, uint32_t value, size_t count) {
+    uint8_t bytes[4];
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = (uint8_t)(value >> (8u * i));
+    return send(link, bytes, count);
+}
+
+/* purge; the frame; a parameter in a write of its own; completion and status. */
+static xq520_result framed_parameter(const xq520_link* link, uint8_t code, uint32_t value,
+                                     size_t count) {
+    xq520_result r = purge(link);
+    if (r == XQ520_OK)
+        r = send_command(link, code, false, 0);
+    if (r == XQ520_OK)
+        r = send_le(link, value, count);
+    return r;
+}
+
+xq520_result xq520_set_offset(const xq520_link* link, uint32_t offset, uint8_t* status) {
+    const xq520_result r = framed_parameter(link, XQ520_CMD_SET_OFFSET, offset, 4);
+    return r != XQ520_OK ? r : complete_with_status(link, status);
+}
+
+xq520_result xq520_close_file(const xq520_link* link, uint8_t* status) {
+    return simple(link, XQ520_CMD_FILE_CLOSE, true, XQ520_FILE_CLOSE_PARAM, true, true, status);
+}
+
+STEP xq520_result tell(const xq520_link* link, uint32_t bytes) {
+    if (link->on_chunk == NULL || bytes == 0 || link->on_chunk(link->chunk_user, bytes))
+        return XQ520_OK;
+    return XQ520_STOPPED;
+}
+
+xq520_result xq520_read_bytes(const xq520_link* link, uint8_t* buffer, uint32_t* count,
+                              uint8_t* status) {
+    const uint32_t room = *count;
+    uint32_t total = 0;
+    uint8_t current = 0;
+    uint8_t byte = 0;
+    xq520_result r;
+    /* The chip takes a 16-bit count: a larger one would go out cut to its low bits and the chip
+     * would move a different amount than asked for. */
+    if (room > XQ520_COUNT_MAX)
+        return XQ520_TOO_LONG;
+    r = framed_parameter(link, XQ520_CMD_BYTE_READ, room, 2);
+    if (r != XQ520_OK)
+        return r;
+    *count = 0;
+    r = receive_byte(link, &byte);
+    while (r == XQ520_OK) {
+        r = xq520_int_status(link, &current);
+        if (r != XQ520_OK || current != XQ520_STATUS_READ_READY)
+            break;
+        r = send_command(link, XQ520_CMD_READ_DATA, false, 0);
+        if (r == XQ520_OK)
+            r = receive_byte(link, &byte);
+        if (r == XQ520_OK) {
+            /* The whole chunk comes off the line even when the chip sends more than the buffer has
+             * room for, so the next exchange starts clean; only what fits is kept and counted. */
+            const uint32_t kept = byte < room - total ? byte : room - total;
+            r = receive_chunk(link, buffer + total, kept, byte);
+            if (r == XQ520_OK) {
+                total += kept;
+                *count = total;
+                r = tell(link, kept);
+            }
+        }
+        if (r == XQ520_OK)
+            r = send_command(link, XQ520_CMD_BYTE_READ_NEXT, false, 0);
+        if (r == XQ520_OK)
+            r = receive_byte(link, &byte);
+    }
+    if (r == XQ520_OK)
+        *status = current;
+    return r;
+}
+
+xq520_result xq520_write_bytes(const xq520_link* link, const uint8_t* data, uint32_t count,
+                               uint8_t* status) {
+    uint32_t sent = 0;
+    uint8_t current = 0;
+    uint8_t byte = 0;
+    xq520_result r;
+    if (count > XQ520_COUNT_MAX)
+        return XQ520_TOO_LONG;
+    r = framed_parameter(link, XQ520_CMD_BYTE_WRITE, count, 2);
+    if (r == XQ520_OK)
+        r = receive_byte(link, &byte);
+    while (r == XQ520_OK) {
+        r = xq520_int_status(link, &current);
+        if (r != XQ520_OK || current != XQ520_STATUS_WRITE_READY)
+            break;
+        r = send_command(link, XQ520_CMD_REQUEST_WRITE_DATA, false, 0);
+        if (r == XQ520_OK)
+            r = receive_byte(link, &byte);
+        /* Asked for more than is left: there is nothing of the caller's to fill it with. */
+        if (r == XQ520_OK && byte > count - sent)
+            r = XQ520_CHIP_OVERASKS;
+        if (r == XQ520_OK && byte > 0)
+            r = send(link, data + sent, byte);
+        if (r == XQ520_OK) {
+            sent += byte;
+            r = send_command(link, XQ520_CMD_BYTE_WRITE_NEXT, false, 0);
+        }
+        if (r == XQ520_OK) {
+            const uint8_t acknowledged = byte;
+            r = receive_byte(link, &byte);
+            if (r == XQ520_OK)
+                r = tell(link, acknowledged);
+        }
+    }
+    if (r == XQ520_OK)
+        *status = current;
+    return r;
+}
