@@ -19,7 +19,7 @@ STEP xq520_result purge(const xq520_link* link) {
     return XQ520_OK;
 }
 
-/* One write call. */
+/* One write call; a short one is XQ520_SHORT_WRITE. */
 STEP xq520_result send(const xq520_link* link, const uint8_t* data, size_t count) {
     size_t moved = 0;
     if (!link->port.write(link->port.user, data, count, &moved))
@@ -27,20 +27,24 @@ STEP xq520_result send(const xq520_link* link, const uint8_t* data, size_t count
     return moved == count ? XQ520_OK : XQ520_SHORT_WRITE;
 }
 
-/* A one-byte parameter travels in the same write as the frame; with_parameter false sends the
- * frame alone. */
-STEP xq520_result send_command(const xq520_link* link, uint8_t code, bool with_parameter,
-                               uint8_t parameter) {
-    const uint8_t frame[4] = {XQ520_SYNC1, XQ520_SYNC2, code, parameter};
-    return send(link, frame, with_parameter ? 4u : 3u);
-}
+/* How a step goes, as bits (few arguments keep the frames small on a Cortex-M0). */
+#define PARAMETER 1u  /* the frame carries a one-byte parameter */
+#define COMPARED 2u   /* a short write of the frame ends the exchange */
+#define COMPLETION 4u /* finish: first the completion byte (its value means nothing) */
+#define LENIENT 8u    /* ... which may also never come */
+#define STATUS 16u    /* ... then the status step: GetIntStatus, whose answer is the status */
 
-/* The chip's short answers are read whatever the written count: a frame that did not go out shows
- * as a time-out. Only a failing port ends the exchange here. */
-static xq520_result send_uncompared(const xq520_link* link, uint8_t code, bool with_parameter,
-                                    uint8_t parameter) {
-    const xq520_result r = send_command(link, code, with_parameter, parameter);
-    return r == XQ520_SHORT_WRITE ? XQ520_OK : r;
+/* The frame in one write, with a one-byte parameter when `how` says so. Where not compared
+ * (the chip's short answers, every status step) a short write is no failure: a frame that did
+ * not go out shows as a time-out. Writes the port itself, so that the deepest call is short. */
+STEP xq520_result send_frame(const xq520_link* link, uint8_t code, uint8_t parameter,
+                             unsigned how) {
+    const uint8_t frame[4] = {XQ520_SYNC1, XQ520_SYNC2, code, parameter};
+    const size_t count = (how & PARAMETER) ? 4u : 3u;
+    size_t moved = 0;
+    if (!link->port.write(link->port.user, frame, count, &moved))
+        return XQ520_PORT_FAILED;
+    return moved == count || !(how & COMPARED) ? XQ520_OK : XQ520_SHORT_WRITE;
 }
 
 STEP xq520_result receive(const xq520_link* link, uint8_t* data, size_t count) {
@@ -50,75 +54,65 @@ STEP xq520_result receive(const xq520_link* link, uint8_t* data, size_t count) {
     return got == count ? XQ520_OK : XQ520_TIMEOUT;
 }
 
-/* *byte is written only when the byte came. */
-STEP xq520_result receive_byte(const xq520_link* link, uint8_t* byte) {
-    uint8_t got = 0;
-    const xq520_result r = receive(link, &got, 1);
+/* The end of an exchange: the steps `how` names, then one byte into *out, written only when it
+ * came. */
+STEP xq520_result finish(const xq520_link* link, unsigned how, uint8_t* out) {
+    uint8_t byte = 0;
+    xq520_result r = XQ520_OK;
+    if (how & COMPLETION) {
+        r = receive(link, &byte, 1);
+        if (r == XQ520_TIMEOUT && (how & LENIENT))
+            r = XQ520_OK;
+    }
+    if (r == XQ520_OK && (how & STATUS))
+        r = send_frame(link, XQ520_CMD_GET_INT_STATUS, 0, 0);
     if (r == XQ520_OK)
-        *byte = got;
+        r = receive(link, &byte, 1);
+    if (r == XQ520_OK)
+        *out = byte;
     return r;
 }
 
 xq520_result xq520_int_status(const xq520_link* link, uint8_t* status) {
-    const xq520_result r = send_uncompared(link, XQ520_CMD_GET_INT_STATUS, false, 0);
-    return r != XQ520_OK ? r : receive_byte(link, status);
+    return finish(link, STATUS, status);
 }
 
-/* The end of most exchanges: the completion byte (its value means nothing), then GetIntStatus. */
-STEP xq520_result complete_with_status(const xq520_link* link, uint8_t* status) {
-    uint8_t completion = 0;
-    const xq520_result r = receive_byte(link, &completion);
-    return r != XQ520_OK ? r : xq520_int_status(link, status);
-}
-
-/* purge; the frame (compared or not); then the one reply byte or the completion and status. */
-static xq520_result simple(const xq520_link* link, uint8_t code, bool with_parameter,
-                           uint8_t parameter, bool compared, bool completes, uint8_t* out) {
+/* purge; the frame; then finish. */
+STEP xq520_result simple(const xq520_link* link, uint8_t code, uint8_t parameter, unsigned how,
+                         uint8_t* out) {
     xq520_result r = purge(link);
     if (r == XQ520_OK)
-        r = compared ? send_command(link, code, with_parameter, parameter)
-                     : send_uncompared(link, code, with_parameter, parameter);
-    if (r != XQ520_OK)
-        return r;
-    return completes ? complete_with_status(link, out) : receive_byte(link, out);
+        r = send_frame(link, code, parameter, how);
+    return r != XQ520_OK ? r : finish(link, how, out);
 }
 
 xq520_result xq520_get_version(const xq520_link* link, uint8_t* version) {
-    return simple(link, XQ520_CMD_GET_VERSION, false, 0, false, false, version);
+    return simple(link, XQ520_CMD_GET_VERSION, 0, 0, version);
 }
 
 xq520_result xq520_test_command(const xq520_link* link, uint8_t value, uint8_t* reply) {
-    return simple(link, XQ520_CMD_TEST_COMMAND, true, value, false, false, reply);
+    return simple(link, XQ520_CMD_TEST_COMMAND, value, PARAMETER, reply);
 }
 
 xq520_result xq520_set_mode(const xq520_link* link, uint8_t mode, uint8_t* reply) {
     uint8_t first = 0;
-    xq520_result r = simple(link, XQ520_CMD_SET_MODE, true, mode, false, false, &first);
-    if (r != XQ520_OK)
-        return r;
-    if (XQ520_MODE_COMPLETES(mode)) {
-        /* If the completion byte never comes the time-out has passed, and the status query still
-         * runs. */
-        uint8_t completion = 0;
-        uint8_t ignored = 0;
-        r = receive(link, &completion, 1);
-        if (r == XQ520_TIMEOUT)
-            r = XQ520_OK;
-        if (r == XQ520_OK)
-            r = xq520_int_status(link, &ignored);
-        if (r != XQ520_OK)
-            return r;
-    }
-    *reply = first;
-    return XQ520_OK;
+    uint8_t ignored = 0;
+    xq520_result r = simple(link, XQ520_CMD_SET_MODE, mode, PARAMETER, &first);
+    /* If the completion byte never comes the time-out has passed, and the status query still
+     * runs. */
+    if (r == XQ520_OK && XQ520_MODE_COMPLETES(mode))
+        r = finish(link, COMPLETION | LENIENT | STATUS, &ignored);
+    if (r == XQ520_OK)
+        *reply = first;
+    return r;
 }
 
 xq520_result xq520_disk_connection(const xq520_link* link, uint8_t* status) {
-    return simple(link, XQ520_CMD_CHECK_DISK_CONNECTION, false, 0, false, true, status);
+    return simple(link, XQ520_CMD_CHECK_DISK_CONNECTION, 0, COMPLETION | STATUS, status);
 }
 
 xq520_result xq520_disk_ready(const xq520_link* link, uint8_t* status) {
-    return simple(link, XQ520_CMD_CHECK_DISK_READY, false, 0, false, true, status);
+    return simple(link, XQ520_CMD_CHECK_DISK_READY, 0, COMPLETION | STATUS, status);
 }
 
 /* Takes a chunk of length bytes off the line, keeping the first `room` of them at dest; the rest
@@ -149,9 +143,9 @@ xq520_result xq520_read_disk_info(const xq520_link* link, uint8_t* block, size_t
                                   uint8_t* length) {
     /* No purge: the block is what the chip prepared during CheckDiskReady. */
     uint8_t announced = 0;
-    xq520_result r = send_command(link, XQ520_CMD_READ_DATA, false, 0);
+    xq520_result r = send_frame(link, XQ520_CMD_READ_DATA, 0, COMPARED);
     if (r == XQ520_OK)
-        r = receive_byte(link, &announced);
+        r = finish(link, 0, &announced);
     if (r == XQ520_OK)
         r = receive_chunk(link, block, room, announced);
     if (r == XQ520_OK)
@@ -165,12 +159,12 @@ static xq520_result name_then_command(const xq520_link* link, const char* name, 
                                       uint8_t code, uint8_t* status) {
     xq520_result r = purge(link);
     if (r == XQ520_OK)
-        r = send_command(link, XQ520_CMD_SET_FILE_NAME, false, 0);
+        r = send_frame(link, XQ520_CMD_SET_FILE_NAME, 0, COMPARED);
     if (r == XQ520_OK)
         r = send(link, (const uint8_t*)name, length + 1);
     if (r == XQ520_OK)
-        r = send_command(link, code, false, 0);
-    return r != XQ520_OK ? r : complete_with_status(link, status);
+        r = send_frame(link, code, 0, COMPARED);
+    return r != XQ520_OK ? r : finish(link, COMPLETION | STATUS, status);
 }
 
 xq520_result xq520_create_file(const xq520_link* link, const char* name, size_t name_length,
@@ -195,7 +189,7 @@ static xq520_result framed_parameter(const xq520_link* link, uint8_t code, uint3
                                      size_t count) {
     xq520_result r = purge(link);
     if (r == XQ520_OK)
-        r = send_command(link, code, false, 0);
+        r = send_frame(link, code, 0, COMPARED);
     if (r == XQ520_OK)
         r = send_le(link, value, count);
     return r;
@@ -203,11 +197,12 @@ static xq520_result framed_parameter(const xq520_link* link, uint8_t code, uint3
 
 xq520_result xq520_set_offset(const xq520_link* link, uint32_t offset, uint8_t* status) {
     const xq520_result r = framed_parameter(link, XQ520_CMD_SET_OFFSET, offset, 4);
-    return r != XQ520_OK ? r : complete_with_status(link, status);
+    return r != XQ520_OK ? r : finish(link, COMPLETION | STATUS, status);
 }
 
 xq520_result xq520_close_file(const xq520_link* link, uint8_t* status) {
-    return simple(link, XQ520_CMD_FILE_CLOSE, true, XQ520_FILE_CLOSE_PARAM, true, true, status);
+    return simple(link, XQ520_CMD_FILE_CLOSE, XQ520_FILE_CLOSE_PARAM,
+                  PARAMETER | COMPARED | COMPLETION | STATUS, status);
 }
 
 STEP xq520_result tell(const xq520_link* link, uint32_t bytes) {
@@ -231,14 +226,14 @@ xq520_result xq520_read_bytes(const xq520_link* link, uint8_t* buffer, uint32_t*
     if (r != XQ520_OK)
         return r;
     *count = 0;
-    r = receive_byte(link, &byte);
+    r = finish(link, 0, &byte);
     while (r == XQ520_OK) {
-        r = xq520_int_status(link, &current);
+        r = finish(link, STATUS, &current);
         if (r != XQ520_OK || current != XQ520_STATUS_READ_READY)
             break;
-        r = send_command(link, XQ520_CMD_READ_DATA, false, 0);
+        r = send_frame(link, XQ520_CMD_READ_DATA, 0, COMPARED);
         if (r == XQ520_OK)
-            r = receive_byte(link, &byte);
+            r = finish(link, 0, &byte);
         if (r == XQ520_OK) {
             /* The whole chunk comes off the line even when the chip sends more than the buffer has
              * room for, so the next exchange starts clean; only what fits is kept and counted. */
@@ -251,9 +246,9 @@ xq520_result xq520_read_bytes(const xq520_link* link, uint8_t* buffer, uint32_t*
             }
         }
         if (r == XQ520_OK)
-            r = send_command(link, XQ520_CMD_BYTE_READ_NEXT, false, 0);
+            r = send_frame(link, XQ520_CMD_BYTE_READ_NEXT, 0, COMPARED);
         if (r == XQ520_OK)
-            r = receive_byte(link, &byte);
+            r = finish(link, 0, &byte);
     }
     if (r == XQ520_OK)
         *status = current;
@@ -270,14 +265,14 @@ xq520_result xq520_write_bytes(const xq520_link* link, const uint8_t* data, uint
         return XQ520_TOO_LONG;
     r = framed_parameter(link, XQ520_CMD_BYTE_WRITE, count, 2);
     if (r == XQ520_OK)
-        r = receive_byte(link, &byte);
+        r = finish(link, 0, &byte);
     while (r == XQ520_OK) {
-        r = xq520_int_status(link, &current);
+        r = finish(link, STATUS, &current);
         if (r != XQ520_OK || current != XQ520_STATUS_WRITE_READY)
             break;
-        r = send_command(link, XQ520_CMD_REQUEST_WRITE_DATA, false, 0);
+        r = send_frame(link, XQ520_CMD_REQUEST_WRITE_DATA, 0, COMPARED);
         if (r == XQ520_OK)
-            r = receive_byte(link, &byte);
+            r = finish(link, 0, &byte);
         /* Asked for more than is left: there is nothing of the caller's to fill it with. */
         if (r == XQ520_OK && byte > count - sent)
             r = XQ520_CHIP_OVERASKS;
@@ -285,11 +280,11 @@ xq520_result xq520_write_bytes(const xq520_link* link, const uint8_t* data, uint
             r = send(link, data + sent, byte);
         if (r == XQ520_OK) {
             sent += byte;
-            r = send_command(link, XQ520_CMD_BYTE_WRITE_NEXT, false, 0);
+            r = send_frame(link, XQ520_CMD_BYTE_WRITE_NEXT, 0, COMPARED);
         }
         if (r == XQ520_OK) {
             const uint8_t acknowledged = byte;
-            r = receive_byte(link, &byte);
+            r = finish(link, 0, &byte);
             if (r == XQ520_OK)
                 r = tell(link, acknowledged);
         }
