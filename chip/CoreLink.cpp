@@ -4,7 +4,7 @@
 
 namespace ChipLink {
 
-CoreLink::CoreLink(CSerialPort& port) : m_port(port), m_spill(), m_link() {
+CoreLink::CoreLink(CSerialPort& port) : m_port(port), m_link() {
     m_link.port.write = Write;
     m_link.port.read = Read;
     m_link.port.purge = Purge;
