@@ -14,6 +14,8 @@
 // asked (the chip was silent past the port's read time-outs) or, where noted, a write moves fewer
 // bytes than asked. A failing system call raises CSerialException, which passes through unchanged.
 // The layer keeps no state, never opens, closes or reconfigures the port, and never retries.
+// The exchanges themselves are the portable C core's (xq520_core.h), run over the port one call
+// for one call; this header gives them their C++ shape.
 #pragma once
 
 #include "ChipProtocol.h"
