@@ -2,16 +2,15 @@
 /* The host's side of every XQ520 exchange, built from a few steps over the caller's port layer. */
 #include "xq520_core.h"
 
-/* The steps below are called from every operation: inlined, each copy of a port call costs more
- * than the call, and the core doubles in size. */
+/* The steps below serve every operation: inlined into each (as compilers do at -Os) they made the
+ * core half as large again. */
 #if defined(__GNUC__)
 #define STEP static __attribute__((noinline))
 #else
 #define STEP static
 #endif
 
-/* Output first, so that nothing of an abandoned exchange still goes out after the input is clean.
- */
+/* Output first, so that nothing of an abandoned exchange goes out after the input is clean. */
 STEP xq520_result purge(const xq520_link* link) {
     if (!link->port.purge(link->port.user, XQ520_PURGE_OUTPUT) ||
         !link->port.purge(link->port.user, XQ520_PURGE_INPUT))
@@ -184,7 +183,7 @@ static xq520_result send_le(const xq520_link* link, uint32_t value, size_t count
     return send(link, bytes, count);
 }
 
-/* purge; the frame; a parameter in a write of its own; completion and status. */
+/* purge; the frame; then the parameter's count bytes in a write of their own. */
 static xq520_result framed_parameter(const xq520_link* link, uint8_t code, uint32_t value,
                                      size_t count) {
     xq520_result r = purge(link);

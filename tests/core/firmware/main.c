@@ -13,8 +13,8 @@
 #define CPU_HZ 25000000u
 
 #define FILE_SIZE 3000u
-#define READ_PIECE 700u /* not a multiple of the chip's chunk, so chunks and pieces do not align   \
-                         */
+/* Not a multiple of the chip's chunk, so that chunks and pieces do not line up. */
+#define READ_PIECE 700u
 
 static volatile uint32_t ticks;
 
