@@ -14,6 +14,8 @@
 // asked (the chip was silent past the port's read time-outs) or, where noted, a write moves fewer
 // bytes than asked. A failing system call raises CSerialException, which passes through unchanged.
 // The layer keeps no state, never opens, closes or reconfigures the port, and never retries.
+// The exchanges themselves are the portable C core's (xq520_core.h), run over the port one call
+// for one call; this header gives them their C++ shape.
 #pragma once
 
 #include "ChipProtocol.h"
@@ -26,9 +28,9 @@
 namespace ChipLink {
 
 // Read time-outs the port must have (set by the window when it opens the port).
-constexpr uint32_t kReadIntervalTimeout = 100;
-constexpr uint32_t kReadTotalTimeoutMultiplier = 20;
-constexpr uint32_t kReadTotalTimeoutConstant = 2000;
+constexpr uint32_t kReadIntervalTimeout = XQ520_READ_INTERVAL_MS;
+constexpr uint32_t kReadTotalTimeoutMultiplier = XQ520_READ_TOTAL_PER_BYTE_MS;
+constexpr uint32_t kReadTotalTimeoutConstant = XQ520_READ_TOTAL_CONSTANT_MS;
 
 // Gives an open port the read time-outs above, the write time-outs left as they are. Every front
 // end calls it right after opening, so a silent chip reads the same everywhere.

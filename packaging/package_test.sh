@@ -82,6 +82,13 @@ for size in 16 32 48 64 128 256; do
 done
 [ -s "$root/usr/share/icons/hicolor/scalable/apps/xq520dbg.svg" ] || fail "no scalable icon"
 
+# The C core for firmware projects, beside the page that explains it (its links lead there).
+doc=$root/usr/share/doc/xq520dbg
+for file in docs/firmware.md core/xq520_core.h core/xq520_core.c core/example/uart_port.h \
+    core/example/uart_port.c; do
+    [ -s "$doc/$file" ] || fail "not in the package: usr/share/doc/xq520dbg/$file"
+done
+
 # The options a --help text lists: its indented lines that start with a dash, up to the first
 # two spaces.
 help_options() { # program

@@ -48,9 +48,11 @@ ls build-win/xq520dbg-*-win64.exe >/dev/null
 python3 - build-win/xq520dbg-*-win64.zip <<'CHECK'
 import os, re, subprocess, sys, tempfile, zipfile
 # What a Windows user gets: the window, the command line, the simulator and the ports tool, the
-# Windows README, the licence, the manuals and the Windows notes.
+# Windows README, the licence, the manuals and the Windows notes; the C core for firmware.
 want = ["bin/xq520dbg.exe", "bin/xq520ctl.exe", "bin/xq520sim.exe", "bin/xq520dbg-ports.exe",
-        "README.txt", "LICENSE", "docs/windows.md", "docs/cli.md", "docs/remote.md"]
+        "README.txt", "LICENSE", "docs/windows.md", "docs/cli.md", "docs/remote.md",
+        "docs/firmware.md", "core/xq520_core.h", "core/xq520_core.c", "core/example/uart_port.h",
+        "core/example/uart_port.c"]
 archive = zipfile.ZipFile(sys.argv[1])
 members = {n.split("/", 1)[1]: n for n in archive.namelist() if "/" in n}
 missing = [w for w in want if w not in members]

@@ -41,7 +41,7 @@ std::size_t ParamCount(uint8_t code) {
 // The identification block that ReadData hands out after CheckDiskReady, laid out as the standard
 // inquiry data of a removable direct-access device.
 std::vector<uint8_t> IdentificationBlock() {
-    std::vector<uint8_t> block = {0x00, 0x80, 0x02, 0x02, 36 - 5, 0x00, 0x00, 0x00};
+    std::vector<uint8_t> block = {0x00, 0x80, 0x02, 0x02, XQ520_INFO_SIZE - 5, 0x00, 0x00, 0x00};
     const char* text = "XQSIM   VIRTUAL DISK    1.00";
     block.insert(block.end(), text, text + std::strlen(text));
     return block;
@@ -57,7 +57,7 @@ uint32_t LittleEndian(const std::vector<uint8_t>& bytes, std::size_t from, std::
 } // namespace
 
 ChipModel::ChipModel(const ChipConfig& config, DiskFolder* disk) : m_config(config), m_disk(disk) {
-    m_config.maxChunk = std::clamp(m_config.maxChunk, 1u, 255u);
+    m_config.maxChunk = std::clamp(m_config.maxChunk, 1u, unsigned{XQ520_CHUNK_MAX});
 }
 
 ChipModel::~ChipModel() {
@@ -188,11 +188,9 @@ void ChipModel::Execute(std::vector<uint8_t>& reply) {
         break;
     case kSetMode: {
         const uint8_t mode = m_frame[3];
-        const bool known =
-            mode == 0x03 || mode == 0x05 || mode == 0x06 || mode == 0x07 || mode == 0x15;
-        reply.push_back(known ? kModeAccepted : kModeRejected);
+        reply.push_back(XQ520_MODE_KNOWN(mode) ? kModeAccepted : kModeRejected);
         // The two modes that look for a disk report what they found.
-        completion = mode == 0x05 || mode == 0x15;
+        completion = XQ520_MODE_COMPLETES(mode);
         if (completion)
             m_status = m_disk != nullptr ? Status::kSuccess : Status::kDiskNotReady;
         break;
@@ -347,8 +345,8 @@ unsigned ChipModel::ChunkLength(uint32_t left, unsigned& surplus) const {
         surplus = 0;
         return std::min<uint32_t>(left, m_config.maxChunk);
     }
-    const unsigned length = std::min<uint32_t>(left, 255);
-    surplus = std::min(kOversizeExtra, 255 - length);
+    const unsigned length = std::min<uint32_t>(left, XQ520_CHUNK_MAX);
+    surplus = std::min(kOversizeExtra, XQ520_CHUNK_MAX - length);
     return length;
 }
 
@@ -358,7 +356,7 @@ void ChipModel::FillReadChunk() {
     const unsigned length = m_left > 0 ? ChunkLength(m_left, surplus) : 0;
     std::size_t got = 0;
     if (length > 0) {
-        uint8_t data[255];
+        uint8_t data[XQ520_CHUNK_MAX];
         while (got < length) {
             const long n = ReadAt(m_fileFd, data + got, length - got, m_offset + got);
             if (n < 0 && errno == EINTR)

@@ -22,13 +22,13 @@ using ChipLink::kModeAccepted;
 using ChipLink::Status::kDiskNotReady;
 using ChipLink::Status::kSuccess;
 
+} // namespace
+
 std::string Hex(uint8_t value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02x", value);
     return text;
 }
-
-} // namespace
 
 std::string LocalText(const CSerialException& e) {
     return WideToLocal(e.GetErrorMessage());
@@ -227,7 +227,7 @@ void Session::Exchange(const Request& r, Outcome& o) {
         if (byte != kModeAccepted)
             o.Fail(kExitStatus, "status",
                    "mode: the chip refused mode " + Hex(r.value) + " (it answered " + Hex(byte) +
-                       "; 0x51 accepts)");
+                       "; " + Hex(kModeAccepted) + " accepts)");
     } else if (c == "int-status" || c == "disk-status") {
         const bool interrupt = c == "int-status";
         if (!run(interrupt ? "QueryIntStatus" : "QueryDiskConnection", [&](CSerialPort& p) {

@@ -116,5 +116,7 @@ template <class Call> bool Session::Guarded(Outcome& outcome, Call&& call) {
 
 // Statuses of the chip, for messages.
 std::string StatusText(uint8_t status);
+// A byte as "0x14".
+std::string Hex(uint8_t value);
 
 } // namespace Ctl

@@ -178,7 +178,7 @@ void Session::Write(const Request& r, Outcome& o) {
         o.message += "; the chip acknowledged " + Plural(acked, "byte");
         return;
     }
-    o.line = "write " + std::to_string(acked) + " 0x14";
+    o.line = "write " + std::to_string(acked) + " " + Hex(kSuccess);
     o.Add("status", JsonNumber(kSuccess));
 }
 
@@ -230,7 +230,7 @@ void Session::Read(const Request& r, Outcome& o) {
     }
     if (!ok)
         return;
-    o.line = "read " + std::to_string(got) + " 0x14";
+    o.line = "read " + std::to_string(got) + " " + Hex(kSuccess);
     o.Add("requested", JsonNumber(r.number));
     o.Add("bytes", JsonNumber(got));
     o.Add("status", JsonNumber(kSuccess));
@@ -305,7 +305,8 @@ void Session::Put(const Request& r, Outcome& o) {
     if (!Expect(o, status, kSuccess))
         return;
     o.Add("status", JsonNumber(status));
-    o.line = "put " + r.local + " " + r.shownName + " " + std::to_string(acked) + " 0x14";
+    o.line =
+        "put " + r.local + " " + r.shownName + " " + std::to_string(acked) + " " + Hex(kSuccess);
     if (r.verify) {
         if (!Verify(r, acked, o))
             return;
@@ -459,7 +460,7 @@ void Session::Get(const Request& r, Outcome& o) {
         return;
     }
     o.Add("status", JsonNumber(status));
-    o.line = "get " + r.shownName + " " + local + " " + std::to_string(got) + " 0x14";
+    o.line = "get " + r.shownName + " " + local + " " + std::to_string(got) + " " + Hex(kSuccess);
 }
 
 } // namespace Ctl
