@@ -89,8 +89,8 @@ TEST_F(CtlEdgeTest, TheCommandRightAfterACutTransferGetsItsOwnAnswerThroughSer2n
 
 // The bench host killed mid-put: the message says the chip's file is still open and what to do
 // once the line is back, in text and in JSON, and the advice is true to the chip: where the line
-// died inside a chunk of data, the chip takes the next command as data (a reset is the remedy);
-// elsewhere xq520ctl close closes the file.
+// died between a chunk's length and its acknowledgement, the chip may take the next command as
+// data (a reset is the remedy); elsewhere xq520ctl close closes the file.
 TEST_F(CtlEdgeTest, AKilledBenchSaysTheChipsFileIsLeftOpen) {
     StartSim({});
     const fs::path source = fs::path(local.Path()) / "DATA.BIN";
@@ -98,6 +98,7 @@ TEST_F(CtlEdgeTest, AKilledBenchSaysTheChipsFileIsLeftOpen) {
     const fs::path onDisk = fs::path(disk.Path()) / "DATA.BIN";
     for (const bool json : {false, true}) {
         SCOPED_TRACE(json ? "JSON" : "text");
+        fs::remove(onDisk);
         auto bench = std::make_unique<Ser2netProcess>(sim->Device());
         std::vector<std::string> args = {"--port", bench->Name(), "put", source.string()};
         if (json)
@@ -112,7 +113,7 @@ TEST_F(CtlEdgeTest, AKilledBenchSaysTheChipsFileIsLeftOpen) {
         EXPECT_EQ(r.exit, 4) << r.err;
         const std::string& said = json ? r.out : r.err;
         const bool awaitsData =
-            said.find("still waits for the rest of a chunk") != std::string::npos;
+            said.find("may still wait for the rest of a chunk") != std::string::npos;
         if (json) {
             EXPECT_NE(said.find("\"chip_file_open\":true"), std::string::npos) << said;
             EXPECT_NE(said.find(awaitsData ? "\"remedy\":\"reset the chip\""
@@ -123,7 +124,7 @@ TEST_F(CtlEdgeTest, AKilledBenchSaysTheChipsFileIsLeftOpen) {
             // The hint speaks of the server, not of an adapter.
             EXPECT_EQ(said.find("adapter"), std::string::npos) << said;
         }
-        EXPECT_NE(said.find(awaitsData ? "is left open, and the chip still waits"
+        EXPECT_NE(said.find(awaitsData ? "is left open, and the chip may still wait"
                                        : "is left open (when the line is back, xq520ctl close "
                                          "closes it)"),
                   std::string::npos)
@@ -132,8 +133,8 @@ TEST_F(CtlEdgeTest, AKilledBenchSaysTheChipsFileIsLeftOpen) {
         Ser2netProcess back(sim->Device());
         const CtlResult status = RunCtl({"--port", back.Name(), "int-status"});
         if (awaitsData) {
-            // The command went into the chunk: no answer, as the message said.
-            EXPECT_EQ(status.exit, 3) << status.out << status.err;
+            // Cut between the chunk's length and its acknowledgement: the chip may be short of
+            // some of the chunk, which only a reset puts right.
             sim.reset();
             StartSim({});
             continue;
@@ -141,7 +142,6 @@ TEST_F(CtlEdgeTest, AKilledBenchSaysTheChipsFileIsLeftOpen) {
         EXPECT_EQ(status.out, "int-status 0x1e\n") << "the chip still wants write data";
         const CtlResult close = RunCtl({"--port", back.Name(), "close"});
         EXPECT_EQ(close.out, "close 0x14\n") << close.err;
-        fs::remove(onDisk);
     }
 }
 

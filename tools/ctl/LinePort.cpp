@@ -64,6 +64,9 @@ unsigned LinePort::Write(const void* data, unsigned count) {
         case ChipLink::kRequestWriteData:
             m_expect = Expect::WriteLength;
             break;
+        case ChipLink::kByteWriteNext:
+            m_expect = Expect::ChunkAcknowledged;
+            break;
         case ChipLink::kSetFileName:
         case ChipLink::kSetOffset:
         case ChipLink::kByteRead:
@@ -81,10 +84,7 @@ unsigned LinePort::Write(const void* data, unsigned count) {
         TraceBytes('>', bytes, count, note);
     if (before == Expect::WriteChunk)
         m_expect = Expect::Nothing;
-    const unsigned written = CSerialPort::Write(data, count);
-    if (before == Expect::WriteChunk && written == count)
-        m_chunkOwed = false;
-    return written;
+    return CSerialPort::Write(data, count);
 }
 
 unsigned LinePort::Read(void* data, unsigned count) {
@@ -100,6 +100,10 @@ unsigned LinePort::Read(void* data, unsigned count) {
     if (m_expect == Expect::WriteLength) {
         m_expect = got == 1 && bytes[0] > 0 ? Expect::WriteChunk : Expect::Nothing;
         m_chunkOwed = m_expect == Expect::WriteChunk;
+    } else if (m_expect == Expect::ChunkAcknowledged && got > 0) {
+        // The chip answered the command after the chunk: it had the chunk whole.
+        m_expect = Expect::Nothing;
+        m_chunkOwed = false;
     }
     return got;
 }

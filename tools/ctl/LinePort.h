@@ -22,15 +22,16 @@ public:
     unsigned Write(const void* data, unsigned count) override;
     unsigned Read(void* data, unsigned count) override;
 
-    // Whether the chip was told it would get a chunk of write data (RequestWriteData answered) that
-    // never went out whole: such a chip takes the next bytes on the line as that data, commands
-    // too, until the chunk is full.
+    // Whether the chip was told it would get a chunk of write data (RequestWriteData answered) and
+    // has not acknowledged it (ByteWriteNext unanswered): a chip short of some of the chunk takes
+    // the next bytes on the line as that data, commands too, until the chunk is full. A chunk
+    // written whole may still have been lost on the way, across a network server that went away.
     bool ChunkOwed() const { return m_chunkOwed; }
 
 private:
     // Which write is no frame although it may start with 57 AB: a parameter sent apart from its
     // frame, or a chunk of write data.
-    enum class Expect { Nothing, Parameter, WriteLength, WriteChunk };
+    enum class Expect { Nothing, Parameter, WriteLength, WriteChunk, ChunkAcknowledged };
 
     void TraceBytes(char direction, const uint8_t* bytes, unsigned count, const char* note);
 

@@ -312,7 +312,7 @@ void Session::LeftOpen(Outcome& outcome, const std::string& name) {
     if (m_port.ChunkOwed()) {
         // A close now would only be taken as the rest of the chunk.
         outcome.message += "; the chip's file " + name +
-                           " is left open, and the chip still waits for the rest of a chunk of "
+                           " is left open, and the chip may still wait for the rest of a chunk of "
                            "data, which it would take any command for: reset the chip (power it "
                            "off and on) before the next command";
         outcome.Add("chip_awaits_data", "true");
