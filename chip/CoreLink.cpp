@@ -21,48 +21,36 @@ bool CoreLink::Done(xq520_result result) const {
 }
 
 // The core sees only false; the exception waits in the wrapper until the core has returned.
-bool CoreLink::Write(void* user, const uint8_t* data, size_t count, size_t* moved) {
+template <class Call> bool CoreLink::Guarded(void* user, Call&& call) {
     auto* self = static_cast<CoreLink*>(user);
     try {
-        *moved = self->m_port.Write(data, static_cast<unsigned>(count));
+        call(*self);
         return true;
     } catch (...) {
         self->m_failure = std::current_exception();
         return false;
     }
+}
+
+bool CoreLink::Write(void* user, const uint8_t* data, size_t count, size_t* moved) {
+    return Guarded(user, [&](CoreLink& self) {
+        *moved = self.m_port.Write(data, static_cast<unsigned>(count));
+    });
 }
 
 bool CoreLink::Read(void* user, uint8_t* data, size_t count, size_t* got) {
-    auto* self = static_cast<CoreLink*>(user);
-    try {
-        *got = self->m_port.Read(data, static_cast<unsigned>(count));
-        return true;
-    } catch (...) {
-        self->m_failure = std::current_exception();
-        return false;
-    }
+    return Guarded(
+        user, [&](CoreLink& self) { *got = self.m_port.Read(data, static_cast<unsigned>(count)); });
 }
 
 bool CoreLink::Purge(void* user, unsigned side) {
-    auto* self = static_cast<CoreLink*>(user);
-    try {
-        self->m_port.Purge(side == XQ520_PURGE_OUTPUT ? kPurgeTxClear : kPurgeRxClear);
-        return true;
-    } catch (...) {
-        self->m_failure = std::current_exception();
-        return false;
-    }
+    return Guarded(user, [&](CoreLink& self) {
+        self.m_port.Purge(side == XQ520_PURGE_OUTPUT ? kPurgeTxClear : kPurgeRxClear);
+    });
 }
 
 bool CoreLink::Chunk(void* user, uint32_t bytes) {
-    auto* self = static_cast<CoreLink*>(user);
-    try {
-        TransferObserver::Tell(bytes);
-        return true;
-    } catch (...) {
-        self->m_failure = std::current_exception();
-        return false;
-    }
+    return Guarded(user, [&](CoreLink&) { TransferObserver::Tell(bytes); });
 }
 
 } // namespace ChipLink

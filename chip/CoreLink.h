@@ -28,6 +28,7 @@ private:
     static bool Read(void* user, uint8_t* data, size_t count, size_t* got);
     static bool Purge(void* user, unsigned side);
     static bool Chunk(void* user, uint32_t bytes);
+    template <class Call> static bool Guarded(void* user, Call&& call);
 
     CSerialPort& m_port;
     std::exception_ptr m_failure;
