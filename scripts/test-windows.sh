@@ -68,6 +68,19 @@ for name in sorted(m for m in members if m.endswith(".exe")):
     dlls = {d.lower() for d in re.findall(r"DLL Name: (\S+)", dump)}
     if not dlls or dlls - system:
         sys.exit(f"test-windows: {name} needs {', '.join(sorted(dlls - system)) or 'no DLL at all?'}")
+# The README is for Notepad: CR LF line ends, plain text (no markdown links), and it says what
+# each of the four programs is for, how COM numbers reach network lines, and where the docs are.
+readme = archive.read(members["README.txt"]).decode("utf-8-sig")
+if readme.count("\n") != readme.count("\r\n") or "\r\n" not in readme:
+    sys.exit("test-windows: README.txt has line ends other than CR LF")
+for needed in [r"bin\xq520dbg.exe ", r"bin\xq520ctl.exe ", r"bin\xq520sim.exe ",
+               r"bin\xq520dbg-ports.exe ", "rfc2217://", "xq520dbg-ports map", r"docs\cli.md",
+               r"docs\windows.md", "xq520dbg with a simulated chip"]:
+    if needed not in readme:
+        sys.exit(f"test-windows: README.txt never says {needed!r}")
+for stale in ("](", "later release", "/dev/", "pseudo-terminal"):
+    if stale in readme:
+        sys.exit(f"test-windows: README.txt still holds {stale!r}")
 # Every document's relative links lead to a file in the zip.
 for name in sorted(m for m in members if m.endswith((".md", ".txt"))):
     text = archive.read(members[name]).decode("utf-8-sig")

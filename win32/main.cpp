@@ -19,25 +19,20 @@ const char kHelp[] =
     "  -h, --help      print this text\r\n"
     "  -V, --version   print the version\r\n";
 
-// A window program has no console of its own: the text goes to the standard handle it was given
-// (a redirection), else to the console it was started from, else into a box.
+// A window program has no console: cmd does not wait for it, so text written to the console it
+// was started from would land over the next prompt. The text goes to a redirection (a file or a
+// pipe, as scripts and tests give) and otherwise into a box, which also holds the exit status
+// back until it is read.
 void Say(const std::string& text, bool error) {
-    const DWORD which = error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
-    HANDLE handle = GetStdHandle(which);
+    const HANDLE handle = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    const DWORD type = handle != nullptr && handle != INVALID_HANDLE_VALUE ? GetFileType(handle)
+                                                                           : FILE_TYPE_UNKNOWN;
     DWORD written = 0;
-    if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+    if ((type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) &&
         WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
         return;
-    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        handle = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                             nullptr);
-        if (handle != INVALID_HANDLE_VALUE) {
-            WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-            CloseHandle(handle);
-            return;
-        }
-    }
-    MessageBoxA(nullptr, text.c_str(), Res::kProgramName, error ? MB_ICONWARNING : MB_OK);
+    MessageBoxA(nullptr, text.c_str(), Res::kProgramName,
+                MB_OK | (error ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 std::string Narrow(const wchar_t* wide) {
