@@ -101,6 +101,19 @@ bool StartCompanion(const std::string& program, DWORD& error) {
     return true;
 }
 
+// Raises the stop once process pid ends; false when there is no such process.
+bool Watch(unsigned long pid) {
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (process == nullptr)
+        return false;
+    std::thread([process] {
+        WaitForSingleObject(process, INFINITE);
+        CloseHandle(process);
+        g_stop.store(1);
+    }).detach();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +149,8 @@ int main(int argc, char** argv) {
         }
         chip.PrintReady();
 
+        if (options.watch != 0 && !Watch(options.watch))
+            throw std::runtime_error("no process " + std::to_string(options.watch) + " to watch");
         if (!options.with.empty()) {
             DWORD startError = 0;
             if (!StartCompanion(options.with, startError))

@@ -116,6 +116,14 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
                 return false;
             }
             options.with = value;
+        } else if (arg == "--watch") {
+            flag = false;
+            long pid = 0;
+            if (!takeValue() || !ParseNumber(value, 1, 0x7fffffffL, pid)) {
+                error = "--watch needs a process id";
+                return false;
+            }
+            options.watch = static_cast<unsigned long>(pid);
         } else if (arg == "--disk") {
             flag = false;
             if (!takeValue())

@@ -23,6 +23,7 @@ const char* UsageText() {
            "                   active, a newcomer reads \"Port already in use\"\n"
            "  --with PROGRAM   start PROGRAM once ready (from xq520sim.exe's folder unless a\n"
            "                   path is given) and stop when it ends\n"
+           "  --watch PID      stop when the process PID ends (xq520dbg --simulate gives its own)\n"
            "  --disk FOLDER    the disk's root folder, kept at exit (default: a new folder\n"
            "                   %TEMP%\\xq520sim-disk.NUMBER, removed at exit)\n"
            "  --keep-disk      keep that new folder at exit\n"

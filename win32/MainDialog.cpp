@@ -82,7 +82,7 @@ constexpr ButtonHandler kButtons[] = {
 
 class CMainDialog {
 public:
-    explicit CMainDialog(HINSTANCE instance) : m_instance(instance) {}
+    CMainDialog(HINSTANCE instance, int firstPort) : m_instance(instance), m_firstPort(firstPort) {}
     ~CMainDialog() {
         DestroyLamps();
         DestroyAppIcons();
@@ -108,6 +108,7 @@ private:
     void Relayout(UINT dpi);
 
     HINSTANCE m_instance;
+    int m_firstPort;
     HWND m_dialog = nullptr;
     HWND m_tooltip = nullptr;
     HICON m_appIcon = nullptr;
@@ -155,7 +156,8 @@ void CMainDialog::Init(HWND dialog) {
         SendDlgItemMessageW(dialog, DlgId::kPortList, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(CDlgBehaviour::PortListItem(n).c_str()));
     }
-    SendDlgItemMessageW(dialog, DlgId::kPortList, CB_SETCURSEL, 0, 0);
+    SendDlgItemMessageW(dialog, DlgId::kPortList, CB_SETCURSEL,
+                        static_cast<WPARAM>(m_firstPort - 1), 0);
     // The template's "L" becomes the lamp.
     HWND led = GetDlgItem(dialog, DlgId::kLed);
     SetWindowLongPtrW(led, GWL_STYLE,
@@ -430,8 +432,8 @@ void RunAboutBox(HINSTANCE instance, HWND owner) {
                             AboutProc, 0);
 }
 
-int RunMainDialog(HINSTANCE instance) {
-    CMainDialog dialog(instance);
+int RunMainDialog(HINSTANCE instance, int firstPort) {
+    CMainDialog dialog(instance, firstPort);
     if (dialog.Create() == nullptr) {
         return 1; // no rich edit class: nothing can be shown
     }
