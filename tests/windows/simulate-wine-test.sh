@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # xq520dbg.exe --simulate, as the Start-menu item runs it: a simulated chip on the first free COM
 # number, chosen in the window; a second start takes the next number; a window's end takes its
-# simulator, mapping and disk folder with it.
+# simulator, mapping and disk folder with it; a killed simulator's mapping is removed at the next
+# start.
 #   wine-test.sh --display --shell -- simulate-wine-test.sh XQ520DBG.exe XQ520DBG-PORTS.exe XQ520CTL.exe
 #       XQ520SIM.exe
 set -uo pipefail
@@ -62,8 +63,35 @@ mapped $b && ok "COM$b stays while the second runs" || bad "COM$b went with the 
 sleep 0.5
 [ "$(disks)" -eq 1 ] && ok "the first's disk folder is gone" || bad "disk folders: $(disks)"
 
+# The second simulator killed outright: its mapping stays behind until the next start. Its Linux
+# process is the one whose program (the first word, not an argument) is xq520sim.exe in this
+# test's own prefix.
+simpid=""
+for p in /proc/[0-9]*; do
+    tr '\0' '\n' <"$p/cmdline" 2>/dev/null | head -n 1 | grep -q 'xq520sim\.exe$' || continue
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    simpid=${p#/proc/}
+    break
+done
+if [ -n "$simpid" ] && kill -KILL "$simpid"; then
+    ok "the second simulator (process $simpid) killed"
+else
+    bad "no simulator to kill"
+fi
+sleep 0.5
+mapped $b && ok "a killed simulator leaves COM$b mapped" || bad "COM$b went with the kill"
 kill "$second"
 wait "$second" 2>/dev/null
 
+wine "$dbg" --simulate >third.out 2>&1 &
+third=$!
+pids+=("$third")
+if until_mapped yes $a; then ok "the next start takes COM$a again"; else bad "third start: $(cat third.out)"; fi
+if mapped $b; then bad "the stale COM$b mapping stays after the next start"; else
+    ok "the next start removes the stale COM$b mapping"
+fi
+kill "$third"
+wait "$third" 2>/dev/null
+until_mapped no $a || bad "COM$a still mapped at the end"
 pids=()
 tally
