@@ -3,7 +3,7 @@
 # xq520dbg.exe --simulate, as the Start-menu item runs it: a simulated chip on the first free COM
 # number, chosen in the window; a second start takes the next number; a window's end takes its
 # simulator, mapping and disk folder with it; a killed simulator's mapping is removed at the next
-# start.
+# start, and at the next open, which says what happened.
 #   wine-test.sh --display --shell -- simulate-wine-test.sh XQ520DBG.exe XQ520DBG-PORTS.exe XQ520CTL.exe
 #       XQ520SIM.exe
 set -uo pipefail
@@ -22,6 +22,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# kill_simulator WHICH: kills the one xq520sim.exe running, by its Linux process: the one whose
+# program (the first word, not an argument) is xq520sim.exe in this test's own prefix.
+kill_simulator() {
+    local simpid="" p
+    for p in /proc/[0-9]*; do
+        { tr '\0' '\n' <"$p/cmdline"; } 2>/dev/null | head -n 1 | grep -q 'xq520sim\.exe$' || continue
+        { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+        simpid=${p#/proc/}
+        break
+    done
+    if [ -n "$simpid" ] && kill -KILL "$simpid"; then
+        ok "$1 simulator (process $simpid) killed"
+    else
+        bad "no simulator to kill"
+    fi
+    sleep 0.5
+}
 mapped() { wine "$ports" list 2>&1 | tr -d '\r' | grep -q "COM$1  -> rfc2217://127.0.0.1:"; }
 # until STATE N: waits up to 5 s for COM N to be mapped (yes) or not (no).
 until_mapped() {
@@ -63,21 +80,8 @@ mapped $b && ok "COM$b stays while the second runs" || bad "COM$b went with the 
 sleep 0.5
 [ "$(disks)" -eq 1 ] && ok "the first's disk folder is gone" || bad "disk folders: $(disks)"
 
-# The second simulator killed outright: its mapping stays behind until the next start. Its Linux
-# process is the one whose program (the first word, not an argument) is xq520sim.exe in this
-# test's own prefix.
-simpid=""
-for p in /proc/[0-9]*; do
-    tr '\0' '\n' <"$p/cmdline" 2>/dev/null | head -n 1 | grep -q 'xq520sim\.exe$' || continue
-    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    simpid=${p#/proc/}
-    break
-done
-if [ -n "$simpid" ] && kill -KILL "$simpid"; then
-    ok "the second simulator (process $simpid) killed"
-else
-    bad "no simulator to kill"
-fi
+# The second simulator killed outright: its mapping stays behind until the next start.
+kill_simulator "the second"
 sleep 0.5
 mapped $b && ok "a killed simulator leaves COM$b mapped" || bad "COM$b went with the kill"
 kill "$second"
@@ -90,8 +94,17 @@ if until_mapped yes $a; then ok "the next start takes COM$a again"; else bad "th
 if mapped $b; then bad "the stale COM$b mapping stays after the next start"; else
     ok "the next start removes the stale COM$b mapping"
 fi
+
+# At the next open of a killed simulator's COM number: the words say so and how to start it, and
+# the stale mapping goes.
+kill_simulator "the third"
+out=$(wine "$ctl" --port COM$a version 2>&1 | tr -d '\r')
+case $out in
+*"no longer running"*"xq520dbg with a simulated chip"*) ok "the next open says: $out" ;;
+*) bad "the next open of a killed simulator's COM$a says: $out" ;;
+esac
+if mapped $a; then bad "COM$a still mapped after that open"; else ok "that open removed COM$a's mapping"; fi
 kill "$third"
 wait "$third" 2>/dev/null
-until_mapped no $a || bad "COM$a still mapped at the end"
 pids=()
 tally
