@@ -119,9 +119,28 @@ echo "== Windows: the installer under Wine"
 tests/windows/wine-test.sh --sim "$sim" --com 1 --opt --fast --shell -- \
     tests/windows/installer-test.sh build-win/xq520dbg-*-win64.exe
 
-# Last, as they restart the server. At 120 and 144 DPI (125 % and 150 %) the window outgrows this
-# 1280x1024 screen: laid out as the dialog manager lays it out there, kept to the work area, the
-# bottom reached by the focus.
+# Last, as they restart the server. The screens and scales users have, the taskbar taken off: at
+# 1366x768 with 100 % and 125 %, and at 1920x1080 with 125 % to 175 %, every button and the log's
+# newest line show after each press without scrolling (the wide layout where the template's does
+# not fit); at 1366x768 with 150 % the window may scroll, but keeps to the work area.
+for case in 1366x728:96 1366x728:120 1366x728:144 1920x1040:120 1920x1040:144 1920x1040:168; do
+    size=${case%:*} dpi=${case#*:}
+    echo "== Windows: the window on $size at $dpi DPI"
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$size" /f >/dev/null
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+    wine_server_restart
+    shown=':Window.EveryButtonAndTheNewestLog*'
+    [ "$case" = 1366x728:144 ] && shown=""
+    XQ520_DBG_EXE=$root/build-win/win32/xq520dbg.exe \
+        tests/windows/wine-test.sh --sim "$sim" --com 7 --opt --fast --display -- \
+        build-win/tests/windows/win_window_tests.exe \
+        --gtest_filter="Window.ControlsLie*:Window.WholeWindow*$shown" --gtest_brief=1
+done
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null
+
+# At 120 and 144 DPI (125 % and 150 %) the window outgrows this 1280x1024 screen: laid out as the
+# dialog manager lays it out there (or the wide layout where that fits), kept to the work area,
+# the bottom reached by the focus.
 for dpi in 120 144; do
     echo "== Windows: the window at $dpi DPI"
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
