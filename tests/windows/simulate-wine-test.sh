@@ -3,7 +3,7 @@
 # xq520dbg.exe --simulate, as the Start-menu item runs it: a simulated chip on the first free COM
 # number, chosen in the window; a second start takes the next number; a window's end takes its
 # simulator, mapping and disk folder with it; a killed simulator's mapping is removed at the next
-# start, and at the next open, which says what happened.
+# start (with its disk folder), and at the next open, which says what happened.
 #   wine-test.sh --display --shell -- simulate-wine-test.sh XQ520DBG.exe XQ520DBG-PORTS.exe XQ520CTL.exe
 #       XQ520SIM.exe
 set -uo pipefail
@@ -94,6 +94,7 @@ if until_mapped yes $a; then ok "the next start takes COM$a again"; else bad "th
 if mapped $b; then bad "the stale COM$b mapping stays after the next start"; else
     ok "the next start removes the stale COM$b mapping"
 fi
+[ "$(disks)" -eq 1 ] && ok "and the killed simulator's disk folder" || bad "disk folders: $(disks)"
 
 # At the next open of a killed simulator's COM number: the words say so and how to start it, and
 # the stale mapping goes.
