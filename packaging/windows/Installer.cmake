@@ -60,7 +60,7 @@ set(CPACK_NSIS_DEFINES "
   VIAddVersionKey /LANG=0 LegalCopyright \"MIT License\"
   ; The finish page's run box: the window, with the simulated chip when Windows knows no serial
   ; port, where a new user has nothing else to open.
-  !define MUI_FINISHPAGE_RUN_TEXT \"Run xq520dbg (with a simulated chip if this PC has no COM port)\"
+  !define MUI_FINISHPAGE_RUN_TEXT \"Run xq520dbg (simulated chip if no COM port)\"
   !define MUI_FINISHPAGE_RUN_FUNCTION xq520RunWindow
   Function xq520RunWindow
     EnumRegValue $0 HKLM \"HARDWARE\\DEVICEMAP\\SERIALCOMM\" 0
