@@ -70,6 +70,19 @@ for name in sorted(m for m in members if m.endswith(".exe")):
     dlls = {d.lower() for d in re.findall(r"DLL Name: (\S+)", dump)}
     if not dlls or dlls - system:
         sys.exit(f"test-windows: {name} needs {', '.join(sorted(dlls - system)) or 'no DLL at all?'}")
+# The README is for Notepad: CR LF line ends, plain text (no markdown links), and it says what
+# each of the four programs is for, how COM numbers reach network lines, and where the docs are.
+readme = archive.read(members["README.txt"]).decode("utf-8-sig")
+if readme.count("\n") != readme.count("\r\n") or "\r\n" not in readme:
+    sys.exit("test-windows: README.txt has line ends other than CR LF")
+for needed in [r"bin\xq520dbg.exe ", r"bin\xq520ctl.exe ", r"bin\xq520sim.exe ",
+               r"bin\xq520dbg-ports.exe ", "rfc2217://", "xq520dbg-ports map", r"docs\cli.md",
+               r"docs\windows.md", "xq520dbg with a simulated chip"]:
+    if needed not in readme:
+        sys.exit(f"test-windows: README.txt never says {needed!r}")
+for stale in ("](", "later release", "/dev/", "pseudo-terminal"):
+    if stale in readme:
+        sys.exit(f"test-windows: README.txt still holds {stale!r}")
 # Every document's relative links lead to a file in the zip.
 for name in sorted(m for m in members if m.endswith((".md", ".txt"))):
     text = archive.read(members[name]).decode("utf-8-sig")
@@ -107,10 +120,32 @@ CHECK
 echo "== Windows: the installer under Wine"
 tests/windows/wine-test.sh --sim "$sim" --com 1 --opt --fast --shell -- \
     tests/windows/installer-test.sh build-win/xq520dbg-*-win64.exe
+echo "== Windows: the installer's pages on a PC without a COM port"
+tests/windows/wine-test.sh --display --shell -- tests/windows/finish-page-test.sh \
+    build-win/xq520dbg-*-win64.exe
 
-# Last, as they restart the server. At 120 and 144 DPI (125 % and 150 %) the window outgrows this
-# 1280x1024 screen: laid out as the dialog manager lays it out there, kept to the work area, the
-# bottom reached by the focus.
+# Last, as they restart the server. The screens and scales users have, the taskbar taken off: at
+# 1366x768 with 100 % and 125 %, and at 1920x1080 with 125 % to 175 %, every button and the log's
+# newest line show after each press without scrolling (the wide layout where the template's does
+# not fit); at 1366x768 with 150 % the window may scroll, but keeps to the work area.
+for case in 1366x728:96 1366x728:120 1366x728:144 1920x1040:120 1920x1040:144 1920x1040:168; do
+    size=${case%:*} dpi=${case#*:}
+    echo "== Windows: the window on $size at $dpi DPI"
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$size" /f >/dev/null
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+    wine_server_restart
+    shown=':Window.EveryButtonAndTheNewestLog*'
+    [ "$case" = 1366x728:144 ] && shown=""
+    XQ520_DBG_EXE=$root/build-win/win32/xq520dbg.exe \
+        tests/windows/wine-test.sh --sim "$sim" --com 7 --opt --fast --display -- \
+        build-win/tests/windows/win_window_tests.exe \
+        --gtest_filter="Window.ControlsLie*:Window.WholeWindow*$shown" --gtest_brief=1
+done
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null
+
+# At 120 and 144 DPI (125 % and 150 %) the window outgrows this 1280x1024 screen: laid out as the
+# dialog manager lays it out there (or the wide layout where that fits), kept to the work area,
+# the bottom reached by the focus.
 for dpi in 120 144; do
     echo "== Windows: the window at $dpi DPI"
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null

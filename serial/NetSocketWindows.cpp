@@ -23,7 +23,7 @@ constexpr DWORD kSetAckFrequency = _WSAIOW(IOC_VENDOR, 23);
 
 [[noreturn]] void Raise(DWORD error, const std::string& detail) {
     throw CSerialException(static_cast<int>(error),
-                           SystemErrorText(error) + L": " + Utf8ToWide(detail));
+                           SystemErrorLead(error) + L": " + Utf8ToWide(detail));
 }
 
 void StartWinsock() {

@@ -10,7 +10,9 @@ namespace PortAdvice {
 
 // What to do about a failure with this code (errno here, GetLastError() on Windows), "" when
 // nothing known helps. device: the device tried ("" when unknown); comNumber: the COM number the
-// user chose, 0 when the port was named otherwise. One implementation file per system.
+// user chose, 0 when the port was named otherwise. One implementation file per system. On
+// Windows, a COM number mapped to a simulator on this PC that refuses connections (one ended by
+// force) loses that stale mapping here, and the hint says so.
 std::wstring Hint(int error, const std::string& device, int comNumber);
 
 // What to do about a network line's failure with this code, "" when nothing known helps: the

@@ -3,12 +3,34 @@
 #include "PortAdvice.h"
 
 #include "NetworkLine.h"
+#include "PortMapWindows.h"
+
+#include <winsock2.h>
 
 #include <windows.h>
 
 namespace PortAdvice {
 
-std::wstring Hint(int error, const std::string& device, int) {
+namespace {
+
+// COM N still mapped to a simulator on this PC that refuses connections: one that was ended by
+// force, which had no chance to remove its mapping. The mapping goes now, so the next start of
+// the simulated chip finds the number free.
+bool RemovedStaleSimulator(int error, const std::string& device, int comNumber) {
+    std::string host, port, old, problem;
+    return error == WSAECONNREFUSED && comNumber > 0 &&
+           SerialLines::ParseNetworkName(device, host, port) && host == "127.0.0.1" &&
+           WindowsPortMap::NameFor(comNumber) == device &&
+           WindowsPortMap::Unmap(comNumber, old, problem);
+}
+
+} // namespace
+
+std::wstring Hint(int error, const std::string& device, int comNumber) {
+    if (RemovedStaleSimulator(error, device, comNumber))
+        return L"the simulated chip on COM" + std::to_wstring(comNumber) +
+               L" is no longer running, and its mapping is removed: start it again with the "
+               L"Start-menu item \"xq520dbg with a simulated chip\" (xq520dbg --simulate)";
     if (SerialLines::IsNetworkName(device))
         return NetworkHint(error);
     switch (static_cast<unsigned long>(error)) {

@@ -37,12 +37,44 @@ BOOL WINAPI OnControl(DWORD type) {
     return TRUE;
 }
 
+constexpr char kDiskPrefix[] = "xq520sim-disk.";
+
+// The disk folders of simulators that were ended by force, which could not remove their own: the
+// process id in their name (xq520sim-disk.PID-N) no longer runs.
+void RemoveOrphanedFolders(const std::filesystem::path& base) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        const std::string name = entry.path().filename().u8string();
+        const std::size_t dash = name.find('-', sizeof kDiskPrefix - 1);
+        if (name.rfind(kDiskPrefix, 0) != 0 || dash == std::string::npos || !entry.is_directory())
+            continue;
+        const std::string digits =
+            name.substr(sizeof kDiskPrefix - 1, dash - (sizeof kDiskPrefix - 1));
+        if (digits.empty() || digits.size() > 10 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const HANDLE process =
+            OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoull(digits)));
+        if (process != nullptr) {
+            const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+            CloseHandle(process);
+            if (running)
+                continue;
+        } else if (GetLastError() != ERROR_INVALID_PARAMETER) {
+            continue; // there, but not ours to look at
+        }
+        std::filesystem::remove_all(entry.path(), ec);
+    }
+}
+
 std::string NewTemporaryFolder() {
     std::random_device random;
     const std::filesystem::path base = std::filesystem::temp_directory_path();
+    RemoveOrphanedFolders(base);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path folder =
-            base / ("xq520sim-disk." + std::to_string(random() % 1000000000u));
+            base / (kDiskPrefix + std::to_string(GetCurrentProcessId()) + "-" +
+                    std::to_string(random() % 1000000000u));
         std::error_code ec;
         if (std::filesystem::create_directory(folder, ec))
             return folder.u8string();
@@ -101,6 +133,19 @@ bool StartCompanion(const std::string& program, DWORD& error) {
     return true;
 }
 
+// Raises the stop once process pid ends; false when there is no such process.
+bool Watch(unsigned long pid) {
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (process == nullptr)
+        return false;
+    std::thread([process] {
+        WaitForSingleObject(process, INFINITE);
+        CloseHandle(process);
+        g_stop.store(1);
+    }).detach();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +181,8 @@ int main(int argc, char** argv) {
         }
         chip.PrintReady();
 
+        if (options.watch != 0 && !Watch(options.watch))
+            throw std::runtime_error("no process " + std::to_string(options.watch) + " to watch");
         if (!options.with.empty()) {
             DWORD startError = 0;
             if (!StartCompanion(options.with, startError))

@@ -18,10 +18,11 @@ struct SimOptions {
     std::string listenHost; // with rfc2217: 127.0.0.1 unless given
     std::string listenPort; // with rfc2217: 0 picks a free one
     long idleLimitMs =
-        kIdleLimitMs;      // with rfc2217: a client quiet this long gives way to a newcomer
-    std::string with;      // Windows: a program started once ready; its end stops the simulator
-    std::string disk;      // empty: a new temporary folder
-    bool keepDisk = false; // keep that temporary folder at exit
+        kIdleLimitMs;        // with rfc2217: a client quiet this long gives way to a newcomer
+    std::string with;        // Windows: a program started once ready; its end stops the simulator
+    unsigned long watch = 0; // Windows: a process id whose end stops the simulator; 0 = none
+    std::string disk;        // empty: a new temporary folder
+    bool keepDisk = false;   // keep that temporary folder at exit
     bool fast = false;
     unsigned chunk = 255;
     bool noDisk = false;

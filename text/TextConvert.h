@@ -37,3 +37,15 @@ std::string ErrnoText(int error);
 // The system's text for its own error code (GetLastError()'s and Winsock's on Windows, errno's on
 // Linux), without a trailing line break; a code without a text still says which one it was.
 std::wstring SystemErrorText(unsigned long code);
+
+// A system text as the lead of our own words ("TEXT: 127.0.0.1 port 38991"): without its closing
+// full stop, the Latin one or the ideographic one of a Chinese system.
+inline std::wstring WithoutClosingStop(std::wstring text) {
+    while (!text.empty() &&
+           (text.back() == L'.' || text.back() == L'\u3002' || text.back() == L' '))
+        text.pop_back();
+    return text;
+}
+inline std::wstring SystemErrorLead(unsigned long code) {
+    return WithoutClosingStop(SystemErrorText(code));
+}

@@ -12,6 +12,7 @@
 #include "ScreenFit.h"
 #include "SerialPort.h"
 #include "Strings.h"
+#include "WideLayout.h"
 #include "Win32DlgWindow.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ constexpr ButtonHandler kButtons[] = {
 
 class CMainDialog {
 public:
-    explicit CMainDialog(HINSTANCE instance) : m_instance(instance) {}
+    CMainDialog(HINSTANCE instance, int firstPort) : m_instance(instance), m_firstPort(firstPort) {}
     ~CMainDialog() {
         DestroyLamps();
         DestroyAppIcons();
@@ -106,8 +107,11 @@ private:
     void LoadIcons();
     void SetLogFont(HFONT dialogFont);
     void Relayout(UINT dpi);
+    void Place(SIZE units);
 
+    bool m_wide = false; // the wide layout (res/WideLayout.h), where the template's does not fit
     HINSTANCE m_instance;
+    int m_firstPort;
     HWND m_dialog = nullptr;
     HWND m_tooltip = nullptr;
     HICON m_appIcon = nullptr;
@@ -155,7 +159,8 @@ void CMainDialog::Init(HWND dialog) {
         SendDlgItemMessageW(dialog, DlgId::kPortList, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(CDlgBehaviour::PortListItem(n).c_str()));
     }
-    SendDlgItemMessageW(dialog, DlgId::kPortList, CB_SETCURSEL, 0, 0);
+    SendDlgItemMessageW(dialog, DlgId::kPortList, CB_SETCURSEL,
+                        static_cast<WPARAM>(m_firstPort - 1), 0);
     // The template's "L" becomes the lamp.
     HWND led = GetDlgItem(dialog, DlgId::kLed);
     SetWindowLongPtrW(led, GWL_STYLE,
@@ -169,6 +174,7 @@ void CMainDialog::Init(HWND dialog) {
     MapDialogRect(dialog, &content);
     m_fit = std::make_unique<CScreenFit>(dialog);
     m_fit->SetContent(SIZE{content.right, content.bottom});
+    Place(SIZE{0, 0});
     m_window = std::make_unique<CWin32DlgWindow>(dialog, m_lampOff, m_lampOn);
     m_behaviour = std::make_unique<CDlgBehaviour>(*m_window, m_port);
     m_behaviour->InitDialog();
@@ -222,6 +228,46 @@ void CMainDialog::SetLogFont(HFONT dialogFont) {
         DeleteObject(old);
 }
 
+// The controls placed for these base units (none: the dialog manager's, as at creation, where
+// the template's layout is already in place): the template's layout where its window fits the
+// work area, else the wide one where that fits, else the template's, scrolling. Template order is
+// the children's order.
+void CMainDialog::Place(SIZE units) {
+    const Res::DialogTemplate& table = Res::MainDialogTemplate();
+    const auto pixels = [this, units](const Res::Placement& p) {
+        // Each figure on its own, as the dialog manager maps them: left, top, width, height.
+        RECT r{p.x, p.y, p.cx, p.cy};
+        if (units.cx == 0)
+            MapDialogRect(m_dialog, &r);
+        else
+            r = RECT{MulDiv(p.x, units.cx, 4), MulDiv(p.y, units.cy, 8), MulDiv(p.cx, units.cx, 4),
+                     MulDiv(p.cy, units.cy, 8)};
+        return r;
+    };
+    const RECT described = pixels({0, 0, table.cx, table.cy});
+    const RECT wide = pixels(Res::WideLayoutSize());
+    m_wide = !m_fit->Fits(SIZE{described.right, described.bottom}, m_dpi) &&
+             m_fit->Fits(SIZE{wide.right, wide.bottom}, m_dpi);
+    const RECT content = m_wide ? wide : described;
+    m_fit->SetContent(SIZE{content.right, content.bottom}); // back at the start
+    if (units.cx == 0 && !m_wide)
+        return;
+
+    HDWP moves = BeginDeferWindowPos(table.count);
+    int i = 0;
+    for (HWND child = GetWindow(m_dialog, GW_CHILD); child != nullptr && i < table.count;
+         child = GetWindow(child, GW_HWNDNEXT), ++i) {
+        const Res::ControlTemplate& c = table.controls[i];
+        const RECT r =
+            pixels(m_wide ? Res::WidePlacement(c) : Res::Placement{c.x, c.y, c.cx, c.cy});
+        if (moves != nullptr)
+            moves = DeferWindowPos(moves, child, nullptr, r.left, r.top, r.right, r.bottom,
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (moves != nullptr)
+        EndDeferWindowPos(moves);
+}
+
 // The template laid out anew at dpi, as the dialog manager lays it out when it creates a dialog:
 // the template's face at that DPI, and each position and size through the face's base units.
 void CMainDialog::Relayout(UINT dpi) {
@@ -235,25 +281,10 @@ void CMainDialog::Relayout(UINT dpi) {
     HFONT font = CreateFontIndirectW(&face);
     if (font == nullptr)
         return;
-    const SIZE units = BaseUnits(m_dialog, font);
-    m_fit->SetContent(
-        SIZE{MulDiv(table.cx, units.cx, 4), MulDiv(table.cy, units.cy, 8)}); // back at the start
-
-    // Template order is the children's order.
-    HDWP moves = BeginDeferWindowPos(table.count);
-    int i = 0;
-    for (HWND child = GetWindow(m_dialog, GW_CHILD); child != nullptr && i < table.count;
-         child = GetWindow(child, GW_HWNDNEXT), ++i) {
-        const Res::ControlTemplate& c = table.controls[i];
+    for (HWND child = GetWindow(m_dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        const int x = MulDiv(c.x, units.cx, 4), y = MulDiv(c.y, units.cy, 8);
-        const int cx = MulDiv(c.cx, units.cx, 4), cy = MulDiv(c.cy, units.cy, 8);
-        if (moves != nullptr)
-            moves =
-                DeferWindowPos(moves, child, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    if (moves != nullptr)
-        EndDeferWindowPos(moves);
+    Place(BaseUnits(m_dialog, font));
     SendMessageW(m_dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (m_dialogFont != nullptr)
         DeleteObject(m_dialogFont);
@@ -430,8 +461,8 @@ void RunAboutBox(HINSTANCE instance, HWND owner) {
                             AboutProc, 0);
 }
 
-int RunMainDialog(HINSTANCE instance) {
-    CMainDialog dialog(instance);
+int RunMainDialog(HINSTANCE instance, int firstPort) {
+    CMainDialog dialog(instance, firstPort);
     if (dialog.Create() == nullptr) {
         return 1; // no rich edit class: nothing can be shown
     }

@@ -5,8 +5,9 @@
 
 #include "Win32Api.h"
 
-// Runs the dialog until it ends (Escape, the close button); returns the process's exit code.
-int RunMainDialog(HINSTANCE instance);
+// Runs the dialog until it ends (Escape, the close button), COM firstPort chosen in its port list;
+// returns the process's exit code.
+int RunMainDialog(HINSTANCE instance, int firstPort = 1);
 
 // The About box (template 100), modal over owner.
 void RunAboutBox(HINSTANCE instance, HWND owner);

@@ -31,6 +31,15 @@ void CScreenFit::SetContent(SIZE content) {
     m_content = content;
 }
 
+bool CScreenFit::Fits(SIZE content, UINT dpi) const {
+    const RECT work = WorkArea(m_dialog);
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_dialog, GWL_STYLE)) &
+                        ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL);
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_dialog, GWL_EXSTYLE));
+    const SIZE whole = Dpi::WindowSize(content, style, exStyle, dpi);
+    return whole.cx <= work.right - work.left && whole.cy <= work.bottom - work.top;
+}
+
 void CScreenFit::Fit(UINT dpi) {
     const RECT work = WorkArea(m_dialog);
     const int roomX = work.right - work.left;

@@ -23,11 +23,12 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY bin)
 # The window's Start-menu item, and its desktop icon where the options page asks for one.
 set(CPACK_PACKAGE_EXECUTABLES xq520dbg xq520dbg)
 set(CPACK_CREATE_DESKTOP_LINKS xq520dbg)
-# Trying the window without hardware: the simulator on COM 1 with the window; closing the window
-# stops the simulator and removes the mapping (xq520sim --with). Then the documents' items: they
-# open in Notepad, which every Windows has, whatever opens .md files there.
+# Trying the window without hardware: the window starts the simulated chip itself, without a
+# console, on the first free COM number, and the chip stops with the window (xq520dbg --simulate).
+# Then the documents' items: they open in Notepad, which every Windows has, whatever opens .md
+# files there.
 set(XQ520_NSIS_ITEMS
-    "xq520dbg with a simulated chip|$INSTDIR\\bin\\xq520sim.exe|'--com 1 --with xq520dbg.exe'"
+    "xq520dbg with a simulated chip|$INSTDIR\\bin\\xq520dbg.exe|'--simulate'"
     "xq520dbg README|$WINDIR\\notepad.exe|'\"$INSTDIR\\README.txt\"'"
     "xq520ctl manual|$WINDIR\\notepad.exe|'\"$INSTDIR\\docs\\cli.md\"'"
     "xq520dbg on Windows|$WINDIR\\notepad.exe|'\"$INSTDIR\\docs\\windows.md\"'")
@@ -57,6 +58,17 @@ set(CPACK_NSIS_DEFINES "
   VIAddVersionKey /LANG=0 FileDescription \"xq520dbg ${PROJECT_VERSION} setup\"
   VIAddVersionKey /LANG=0 CompanyName \"${CPACK_PACKAGE_VENDOR}\"
   VIAddVersionKey /LANG=0 LegalCopyright \"MIT License\"
+  ; The finish page's run box: the window, with the simulated chip when Windows knows no serial
+  ; port, where a new user has nothing else to open.
+  !define MUI_FINISHPAGE_RUN_TEXT \"Run xq520dbg (simulated chip if no COM port)\"
+  !define MUI_FINISHPAGE_RUN_FUNCTION xq520RunWindow
+  Function xq520RunWindow
+    EnumRegValue $0 HKLM \"HARDWARE\\DEVICEMAP\\SERIALCOMM\" 0
+    StrCmp $0 \"\" 0 +3
+      Exec '\"$INSTDIR\\bin\\xq520dbg.exe\" --simulate'
+      Return
+    Exec '\"$INSTDIR\\bin\\xq520dbg.exe\"'
+  FunctionEnd
   ; The vendor's key holds only this program's: it goes when that goes. So does a user's PATH
   ; that held only the programs' folder, which the uninstaller leaves empty.
   Function un.onUninstSuccess

@@ -40,4 +40,23 @@ TEST(Utf8, DecodesValidTextAndReplacesEveryBrokenSequence) {
     }
 }
 
+// A system text before our own words loses its closing stop, Latin or ideographic, and nothing
+// else: a stop inside the text stays.
+TEST(SystemText, LosesOnlyItsClosingStop) {
+    struct Case {
+        const wchar_t* label;
+        std::wstring text;
+        std::wstring lead;
+    };
+    const Case cases[] = {
+        {L"Latin", L"Connection refused.", L"Connection refused"},
+        {L"ideographic", L"\u7531\u4e8e\u3002", L"\u7531\u4e8e"},
+        {L"stop and space", L"Not ready. ", L"Not ready"},
+        {L"inner stop", L"Error 1.5 occurred", L"Error 1.5 occurred"},
+        {L"none", L"", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithoutClosingStop(c.text), c.lead) << WideToUtf8(c.label);
+}
+
 } // namespace

@@ -234,6 +234,23 @@ TEST(Unmapped, OpenFailsWithTheSystemCodeAndText) {
     EXPECT_FALSE(port.IsOpen());
 }
 
+// The system's text leads into the address: "TEXT: 127.0.0.1 port 1", without the full stop
+// Windows ends its texts with. Port 1 on the loopback has nothing listening.
+TEST(Unmapped, RefusedConnectionTextLeadsIntoTheAddress) {
+    CSerialPort port;
+    try {
+        port.OpenDevice("rfc2217://127.0.0.1:1");
+        FAIL() << "rfc2217://127.0.0.1:1 opened";
+    } catch (const CSerialException& e) {
+        const std::wstring text = e.GetErrorMessage();
+        const std::size_t at = text.find(L": 127.0.0.1 port 1");
+        ASSERT_NE(at, std::wstring::npos) << e.what();
+        ASSERT_GT(at, 0u) << e.what();
+        EXPECT_NE(text[at - 1], L'.') << e.what();
+        EXPECT_NE(text[at - 1], L'\u3002') << e.what();
+    }
+}
+
 // Mapped, but no simulator behind the link: some comm call fails (which one is Wine's business),
 // and the handle the open got is not left behind.
 TEST(NoSimulator, OpenFailsAndLeavesThePortClosed) {

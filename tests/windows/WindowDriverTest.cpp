@@ -6,6 +6,7 @@
 // COM number is XQ520_COM; the tour writes the log pane's text to XQ520_TOUR_LOG.
 #include "DialogTemplateBuilder.h"
 #include "DialogTemplates.h"
+#include "WideLayout.h"
 #include "Win32Api.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,33 @@ protected:
     Program app;
 };
 
+// Whether the program must use the wide layout: the template's window does not fit the work area
+// of dialog's monitor and the wide one does. probe maps dialog units as the program's dialog.
+bool WideExpected(HWND dialog, HWND probe) {
+    const Res::DialogTemplate& table = Res::MainDialogTemplate();
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)) &
+                        ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL);
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
+    const auto fits = [&](int cx, int cy) {
+        RECT r{0, 0, cx, cy};
+        MapDialogRect(probe, &r);
+        AdjustWindowRectEx(&r, style, FALSE, exStyle);
+        return r.right - r.left <= monitor.rcWork.right - monitor.rcWork.left &&
+               r.bottom - r.top <= monitor.rcWork.bottom - monitor.rcWork.top;
+    };
+    const Res::Placement wide = Res::WideLayoutSize();
+    return !fits(table.cx, table.cy) && fits(wide.cx, wide.cy);
+}
+
+// Where control c lies: the template's place, or the wide layout's where that applies.
+RECT Expected(const Res::ControlTemplate& c, bool wide) {
+    const Res::Placement p = wide ? Res::WidePlacement(c) : Res::Placement{c.x, c.y, c.cx, c.cy};
+    return RECT{p.x, p.y, p.cx, p.cy};
+}
+
 TEST_F(Window, ControlsLieWhereTheTemplateSaysInDialogUnits) {
     // A dialog of this process with the same font maps the template's units as the program must.
     const Res::DialogTemplate& table = Res::MainDialogTemplate();
@@ -262,6 +290,8 @@ TEST_F(Window, ControlsLieWhereTheTemplateSaysInDialogUnits) {
                                             reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),
                                             nullptr, nullptr, 0);
     ASSERT_NE(probe, nullptr);
+    const bool wide = WideExpected(app.Dialog(), probe);
+    SCOPED_TRACE(wide ? "the wide layout" : "the template's layout");
 
     int i = 0;
     for (HWND child = GetWindow(app.Dialog(), GW_CHILD); child != nullptr;
@@ -270,7 +300,7 @@ TEST_F(Window, ControlsLieWhereTheTemplateSaysInDialogUnits) {
         const Res::ControlTemplate& c = table.controls[i];
         SCOPED_TRACE("control " + std::to_string(i + 1) + " (" + c.text + ")");
         // Position and size are mapped each on its own, as the dialog manager maps them.
-        RECT want{c.x, c.y, c.cx, c.cy};
+        RECT want = Expected(c, wide);
         MapDialogRect(probe, &want);
         RECT got;
         GetWindowRect(child, &got);
@@ -310,6 +340,7 @@ void ExpectLayoutAt(HWND dialog, int pointSize, POINT& scrolled) {
                                             reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),
                                             nullptr, nullptr, 0);
     ASSERT_NE(probe, nullptr);
+    const bool wide = WideExpected(dialog, probe);
     POINT origin{};
     int i = 0;
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
@@ -317,7 +348,7 @@ void ExpectLayoutAt(HWND dialog, int pointSize, POINT& scrolled) {
         ASSERT_LT(i, table.count);
         const Res::ControlTemplate& c = table.controls[i];
         SCOPED_TRACE("control " + std::to_string(i + 1) + " (" + c.text + ")");
-        RECT want{c.x, c.y, c.cx, c.cy};
+        RECT want = Expected(c, wide);
         MapDialogRect(probe, &want);
         RECT got;
         GetWindowRect(child, &got);
@@ -458,6 +489,78 @@ TEST_F(Window, FollowsDpiChangesAndScrollsWhereItDoesNotFit) {
     EXPECT_EQ(GetWindowLongPtrW(dialog, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), bars);
     GetWindowRect(app.Item(1021), &led);
     EXPECT_EQ(led.right - led.left, lamp);
+}
+
+// After every press, with no scrolling: the window within the work area without scroll bars, every
+// button and the log pane inside its client area, and the log's newest line shown. The stage runs
+// this on the screens and scales a user has (1366x768 at 100 % and 125 %, 1920x1080 at 125 % to
+// 175 %); on a screen where even the wide layout does not fit, it does not apply.
+TEST_F(Window, EveryButtonAndTheNewestLogLineShowAfterEachPress) {
+    HWND dialog = app.Dialog();
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+    const auto expectAllShown = [&](const char* after) {
+        SCOPED_TRACE(std::string("after ") + after);
+        RECT window;
+        GetWindowRect(dialog, &window);
+        EXPECT_TRUE(Inside(window, monitor.rcWork));
+        EXPECT_EQ(GetWindowLongPtrW(dialog, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0)
+            << "the window scrolls";
+        const RECT client = ClientOnScreen(dialog);
+        for (const int id : {1001, 1003, 1004, 1006, 1007, 1009, 1010, 1012, 1015, 1020, 1014, 1017,
+                             1016, 1026, 1023}) {
+            RECT item;
+            GetWindowRect(app.Item(id), &item);
+            EXPECT_TRUE(Inside(item, client)) << id << " is not on screen";
+        }
+        // The newest line's first character lies within the log pane's text area.
+        HWND log = app.Item(1023);
+        const LRESULT lines = SendMessageW(log, EM_GETLINECOUNT, 0, 0);
+        LRESULT last = lines - 1;
+        while (last > 0 &&
+               SendMessageW(log, EM_LINELENGTH, SendMessageW(log, EM_LINEINDEX, last, 0), 0) == 0)
+            --last;
+        const LRESULT at = SendMessageW(log, EM_LINEINDEX, last, 0);
+        const LRESULT pos = SendMessageW(log, EM_POSFROMCHAR, at, 0);
+        RECT text;
+        SendMessageW(log, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+        const POINT p{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+        EXPECT_TRUE(last > 0 || lines > 0);
+        EXPECT_TRUE(PtInRect(&text, p))
+            << "line " << last << " of " << lines << " is at " << p.x << "," << p.y;
+    };
+    app.OpenPort();
+    expectAllShown("opening the port");
+    const std::wstring name = L"\\SHOW.TXT";
+    struct Step {
+        int field;
+        const wchar_t* input;
+        int button;
+        const char* label;
+    };
+    const Step steps[] = {
+        {0, L"", 1003, "version"},
+        {1008, L"55", 1004, "test"},
+        {1022, L"6", 1006, "mode"},
+        {0, L"", 1007, "interrupt status"},
+        {0, L"", 1009, "disk"},
+        {0, L"", 1010, "disk ready"},
+        {1011, name.c_str(), 1012, "create"},
+        {1013, name.c_str(), 1015, "open"},
+        {1019, L"0", 1020, "offset"},
+        {1024, L"hello", 1014, "write"},
+        {0, L"", 1020, "offset again"},
+        {1018, L"5", 1017, "read"},
+        {0, L"", 1016, "close"},
+    };
+    for (const Step& step : steps) {
+        if (step.field != 0)
+            app.SetText(step.field, step.input);
+        app.Press(step.button);
+        app.Sync();
+        expectAllShown(step.label);
+    }
 }
 
 TEST_F(Window, TwelveCommandButtonsHaveTheirTips) {

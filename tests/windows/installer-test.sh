@@ -79,7 +79,7 @@ def link(path):
 
 want = {
     "xq520dbg.lnk": (folder + r"\bin\xq520dbg.exe", ""),
-    "xq520dbg with a simulated chip.lnk": (folder + r"\bin\xq520sim.exe", "--com 1 --with xq520dbg.exe"),
+    "xq520dbg with a simulated chip.lnk": (folder + r"\bin\xq520dbg.exe", "--simulate"),
     "xq520dbg README.lnk": (r"C:\windows\notepad.exe", '"' + folder + r'\README.txt"'),
     "xq520ctl manual.lnk": (r"C:\windows\notepad.exe", '"' + folder + r'\docs\cli.md"'),
     "xq520dbg on Windows.lnk": (r"C:\windows\notepad.exe", '"' + folder + r'\docs\windows.md"'),

@@ -20,6 +20,23 @@ cleanup() {
 trap cleanup EXIT
 mkdir disk
 
+# The help speaks Windows: the registry's mapping and rfc2217://, no pseudo-terminal, no ports
+# folder; the ports listing ends with a real example.
+help=$(wine "$sim" --help 2>&1 | tr -d '\r')
+before=$failed
+for want in 'rfc2217://127.0.0.1' 'HKEY_CURRENT_USER\Software\xq520dbg\Ports' '%TEMP%'; do
+    grep -qF "$want" <<<"$help" || bad "xq520sim.exe --help never says $want"
+done
+for stale in 'pseudo-terminal' 'ports folder' '/dev/' 'terminal allows'; do
+    grep -qF "$stale" <<<"$help" && bad "xq520sim.exe --help still says $stale"
+done
+[ "$failed" -eq "$before" ] && ok "xq520sim.exe --help in Windows terms"
+last=$(wine "$ports" list 2>&1 | tr -d '\r' | tail -n 1)
+case $last in
+*'COM12 opens \\.\COM12') ok "the ports listing ends with an example: $last" ;;
+*) bad "the ports listing ends '$last'" ;;
+esac
+
 wine "$sim" --com $com --fast --disk "Z:${work//\//\\}\\disk" >sim.out 2>&1 &
 simpid=$!
 for _ in $(seq 100); do

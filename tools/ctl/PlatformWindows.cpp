@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include <cerrno>
@@ -37,7 +38,14 @@ constexpr DWORD kCloseWaitMs = 4500;
 bool g_clearLine = false;
 
 void Say(const std::string& text) {
-    const std::string line = (g_clearLine ? "\r\x1b[K" : "") + text;
+    // Spaces, not an escape sequence: a console without virtual-terminal mode shows those raw.
+    const std::string line =
+        (g_clearLine
+             ? "\r" +
+                   std::string(static_cast<std::size_t>(std::max(TerminalColumns(), 1) - 1), ' ') +
+                   "\r"
+             : "") +
+        text;
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
               &written, nullptr);
@@ -82,16 +90,9 @@ BOOL WINAPI OnControl(DWORD event) {
     return TRUE;
 }
 
+// The system's text before a file name, in the ANSI code page the messages are written in.
 std::string SystemText(DWORD error) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string result = n > 0 ? std::string(text, n) : "error " + std::to_string(error);
-    LocalFree(text);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r'))
-        result.pop_back();
-    return result;
+    return WideToAnsi(SystemErrorLead(error));
 }
 
 // The ANSI code page's bytes as UTF-16 for the wide file functions; false when they are not valid.
@@ -168,14 +169,10 @@ void BinaryStdin() {
 }
 
 bool StderrIsTerminal() {
-    // The bar redraws itself with an escape sequence: a console that cannot take one (before
-    // Windows 10) gets no bar rather than stray characters, as a pipe or a file gets none.
+    // Any console: the bar redraws with carriage returns and spaces alone (Progress::Redraw).
     const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;
-    if (err == INVALID_HANDLE_VALUE || err == nullptr || !GetConsoleMode(err, &mode))
-        return false;
-    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-           SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    return err != INVALID_HANDLE_VALUE && err != nullptr && GetConsoleMode(err, &mode);
 }
 
 int TerminalColumns() {

@@ -91,6 +91,14 @@ std::string Progress::Format(const std::string& label, uint64_t done, uint64_t t
     return line;
 }
 
+std::string Progress::Redraw(const std::string& line, std::size_t& drawn) {
+    std::string text = "\r" + line;
+    if (drawn > line.size())
+        text.append(drawn - line.size(), ' ');
+    drawn = line.size();
+    return text;
+}
+
 void Progress::Draw() {
     if (!m_shown)
         return;
@@ -99,8 +107,7 @@ void Progress::Draw() {
     const double seconds = std::chrono::duration<double>(now - m_start).count();
     const int columns = Platform::TerminalColumns();
     const std::string line = Format(m_label, m_done, m_total, seconds, columns);
-    // \r and a clear to the end of the line: the bar redraws in place.
-    std::fprintf(m_out, "\r%s\033[K", line.c_str());
+    std::fputs(Redraw(line, m_width).c_str(), m_out);
     std::fflush(m_out);
     m_drawn = true;
 }

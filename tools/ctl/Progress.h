@@ -23,6 +23,11 @@ public:
     static std::string Format(const std::string& label, uint64_t done, uint64_t total,
                               double seconds, int columns);
 
+    // What redraws line over the one drawn before, whose width drawn holds and is updated: a
+    // carriage return and spaces over what the longer old line leaves, as every console takes
+    // it (an escape sequence shows raw on a Windows console without virtual-terminal mode).
+    static std::string Redraw(const std::string& line, std::size_t& drawn);
+
 private:
     void Draw();
 
@@ -32,6 +37,7 @@ private:
     uint64_t m_total;
     uint64_t m_done = 0;
     bool m_drawn = false;
+    std::size_t m_width = 0; // of the line drawn last
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point m_lastDraw{};
 };

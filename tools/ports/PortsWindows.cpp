@@ -79,7 +79,7 @@ int List() {
             std::printf("  %-5s  -> %s  (over the network)\n", com.c_str(), m.second.c_str());
         }
     }
-    std::printf("Any other COM N opens \\\\.\\COMN.\n");
+    std::printf("Any other COM number opens Windows' own port: COM12 opens \\\\.\\COM12\n");
     return 0;
 }
 

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// The simulator's help on Linux: a pseudo-terminal linked in the ports folder, or RFC 2217.
+#include "SimOptions.h"
+
+namespace xq520sim {
+
+const char* UsageText() {
+    return "Usage: xq520sim [options]\n"
+           "Acts as an XQ520 chip on a pseudo-terminal that xq520dbg opens as COM N, or as an\n"
+           "RFC 2217 server that it reaches over TCP.\n"
+           "\n"
+           "  --com N          serve as COM N, 1 to 255 (default 1): links it in the ports folder\n"
+           "  --rfc2217 [HOST:]PORT\n"
+           "                   serve the chip over RFC 2217 on a TCP port instead (HOST 127.0.0.1\n"
+           "                   unless given, PORT 0 picks a free one); prints "
+           "rfc2217://HOST:PORT;\n"
+           "                   with --com N, maps COM N to it. RFC 2217 has no authentication:\n"
+           "                   give another HOST only on a network you trust\n"
+           "  --idle-limit MS  with --rfc2217: a client that has sent and received nothing for\n"
+           "                   MS milliseconds gives the line to a newcomer (default 30000);\n"
+           "                   while it is active, a newcomer reads \"Port already in use\"\n"
+           "  --with PROGRAM   (Windows) start PROGRAM once ready, from the simulator's folder\n"
+           "                   unless a path is given, and stop when it ends: --com 1 --with\n"
+           "                   xq520dbg.exe tries the window on a simulated chip\n"
+           "  --disk DIR       the disk's root folder, kept at exit (default: a new temporary\n"
+           "                   folder, removed at exit)\n"
+           "  --keep-disk      keep the new temporary disk folder at exit\n"
+           "  --fast           no 9600-baud pacing: bytes move as fast as the terminal allows\n"
+           "  --chunk N        largest chunk of a transfer, 1 to 255 (default 255)\n"
+           "  --trace          print every frame in and every reply out, in hex, on stderr\n"
+           "  -h, --help       print this text\n"
+           "  -V, --version    print the version\n"
+           "\n"
+           "Faults:\n"
+           "  --no-disk        no disk attached: disk and file commands give status 0x82\n"
+           "  --silent         never answer\n"
+           "  --stall-after N  fall silent after N replies\n"
+           "  --gap MS         pause MS milliseconds between the bytes of a reply\n"
+           "  --oversize       transfer chunks 16 bytes longer than what is left\n"
+           "  --noise          send a stray byte whenever the line has been quiet for 250 ms\n";
+}
+
+} // namespace xq520sim
