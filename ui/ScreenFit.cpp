@@ -4,7 +4,10 @@
 #include "xq520Dlg.h"
 
 #include "ControlIds.h"
+#include "DialogBuilder.h"
 #include "DialogStyle.h"
+#include "DialogTemplates.h"
+#include "WideLayout.h"
 
 #include <QPushButton>
 #include <QScreen>
@@ -44,8 +47,18 @@ void Cxq520Dlg::FitToScreen() {
         frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
     const QSize room(available.width() - frame.left() - frame.right(),
                      available.height() - frame.top() - frame.bottom());
+    const auto fits = [&room](QSize size) {
+        return size.width() <= room.width() && size.height() <= room.height();
+    };
     if (m_scroller == nullptr) {
-        if (m_clientSize.width() <= room.width() && m_clientSize.height() <= room.height())
+        // The template's layout where it fits; else the wide one, where that fits, so that every
+        // group's buttons and the log's newest lines show together without scrolling.
+        const Res::Placement wide = Res::WideLayoutSize();
+        const QSize wideSize = DialogUnits(font()).Rect(0, 0, wide.cx, wide.cy).size();
+        const bool useWide = !fits(m_describedSize) && fits(wideSize);
+        if (useWide != m_wide)
+            PlaceControls(useWide);
+        if (fits(m_clientSize))
             return;
         HoldControlsInScrollArea();
     }
@@ -75,6 +88,32 @@ void Cxq520Dlg::FitToScreen() {
         if (at != pos())
             move(at);
     }
+}
+
+void Cxq520Dlg::PlaceControls(bool wide) {
+    const Res::DialogTemplate& table = Res::MainDialogTemplate();
+    const DialogUnits units(font());
+    for (int i = 0; i < table.count; ++i) {
+        const Res::ControlTemplate& c = table.controls[i];
+        QWidget* w = findChild<QWidget*>(c.id != 0 ? QString::number(c.id)
+                                                   : QString::fromLatin1(c.name ? c.name : ""),
+                                         Qt::FindDirectChildrenOnly);
+        if (w == nullptr)
+            continue;
+        const Res::Placement at =
+            wide ? Res::WidePlacement(c) : Res::Placement{c.x, c.y, c.cx, c.cy};
+        const QRect r = units.Rect(at.x, at.y, at.cx, at.cy);
+        // A control the layout only moves keeps the size it was built with (a combo box's own
+        // height, an icon's).
+        if (at.cx == c.cx && at.cy == c.cy)
+            w->move(r.topLeft());
+        else
+            w->setGeometry(r);
+    }
+    m_wide = wide;
+    const Res::Placement size = Res::WideLayoutSize();
+    m_clientSize = wide ? units.Rect(0, 0, size.cx, size.cy).size() : m_describedSize;
+    setFixedSize(m_clientSize);
 }
 
 void Cxq520Dlg::HoldControlsInScrollArea() {

@@ -80,7 +80,7 @@ void Cxq520Dlg::BuildFromTemplate() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildDialog(this, Res::MainDialogTemplate(), DialogStyle());
-    m_clientSize = size();
+    m_clientSize = m_describedSize = size();
 
     m_log = Item<CMyEdit>(this, DlgId::kLog);
 }

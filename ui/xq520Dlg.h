@@ -70,6 +70,9 @@ private:
     // where it fits, nothing changes.
     void FitToScreen();
     void HoldControlsInScrollArea();
+    // The controls where the template puts them, or where the wide layout does (res/WideLayout.h),
+    // and the client size that goes with it.
+    void PlaceControls(bool wide);
     // Where a left press moves the window and a right press offers the About item.
     bool IsFreeArea(const QWidget* child) const;
 
@@ -81,7 +84,9 @@ private:
     std::unique_ptr<CQtDlgWindow> m_window;
     std::unique_ptr<CDlgBehaviour> m_behaviour;
 
-    QSize m_clientSize;                // the template's size, fixed while the window fits
+    QSize m_clientSize;                // the layout's size, fixed while the window fits
+    QSize m_describedSize;             // the template's own
+    bool m_wide = false;               // the wide layout, for a screen too short for the template
     QScrollArea* m_scroller = nullptr; // only on a screen too small for the window
     QWidget* m_page = nullptr;         // the controls' parent inside the scroll area
     bool m_watchingScreen = false;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The main window on a 1366x768 laptop screen at a fractional scale factor (the test runs at 1.25
 // and 1.5 on an offscreen screen of that size): it stays on the screen, every control can be
-// reached, and the frames and scroll-bar handles are drawn.
+// reached, and the frames and scroll-bar handles are drawn. At 1.25 the template's layout does not
+// fit but the wide one does: every button and the log show at once, nothing scrolls. At 1.5 not
+// even that fits, and the controls scroll. XQ520_EXPECT_LAYOUT says which the run expects.
 #include "MyEdit.h"
 #include "TempDir.h"
 #include "xq520Dlg.h"
@@ -45,6 +47,11 @@ private:
     std::unique_ptr<ScopedConfigHome> m_home;
     std::unique_ptr<Cxq520Dlg> m_dlg;
     QScrollArea* Scroller() const { return m_dlg->findChild<QScrollArea*>("scroller"); }
+    static bool ExpectWide() { return qgetenv("XQ520_EXPECT_LAYOUT") == "wide"; }
+    // Where widget stands within the window's client area.
+    QRect Shown(QWidget* widget) const {
+        return QRect(widget->mapTo(m_dlg.get(), QPoint()), widget->size());
+    }
 
     // The window as drawn, with widget's whole frame in view.
     QImage Shot(QWidget* widget) {
@@ -95,6 +102,13 @@ private slots:
                                 .arg(m_dlg->y())
                                 .arg(available.width())
                                 .arg(available.height())));
+        QVERIFY2(qgetenv("XQ520_EXPECT_LAYOUT") == "wide" ||
+                     qgetenv("XQ520_EXPECT_LAYOUT") == "scroll",
+                 "XQ520_EXPECT_LAYOUT is wide or scroll (tests/ui/CMakeLists.txt)");
+        if (ExpectWide()) {
+            QVERIFY2(Scroller() == nullptr, "the wide layout fits: nothing should scroll");
+            return;
+        }
         QVERIFY(Scroller());
         // All 37 controls moved, none left behind on the window.
         QWidget* page = m_dlg->GetDlgItem(1001)->parentWidget();
@@ -124,11 +138,42 @@ private slots:
         }
     }
 
-    // The mouse reaches the bottom with the scroll bar: the clear button works from there.
+    // Where the wide layout fits, a press's answer shows with every button, as it is: each
+    // command button, the whole log with its newest line, and the clear button lie inside the
+    // window, none over another.
+    void everyButtonAndTheNewestLinesShowTogether() {
+        if (!ExpectWide())
+            QSKIP("at this scale not even the wide layout fits the screen: the controls scroll");
+        const QRect window = m_dlg->rect();
+        QList<int> ids = {1000, 1001, 1003, 1004, 1006, 1007, 1009, 1010,
+                          1012, 1015, 1020, 1014, 1017, 1016, 1026, 1023};
+        for (int id : ids)
+            QVERIFY2(window.contains(Shown(m_dlg->GetDlgItem(id))),
+                     qPrintable(QString::number(id)));
+        for (int i = 0; i < ids.size(); ++i)
+            for (int j = i + 1; j < ids.size(); ++j)
+                QVERIFY2(
+                    !Shown(m_dlg->GetDlgItem(ids[i])).intersects(Shown(m_dlg->GetDlgItem(ids[j]))),
+                    qPrintable(QStringLiteral("%1 over %2").arg(ids[i]).arg(ids[j])));
+        QString lines;
+        for (int i = 0; i < 40; ++i)
+            lines += QStringLiteral("line %1\n").arg(i);
+        m_dlg->Log()->AppendLogText(lines + QStringLiteral("newest\n"));
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QRect newest = m_dlg->Log()->cursorRect(m_dlg->Log()->textCursor());
+        QVERIFY2(m_dlg->Log()->viewport()->rect().contains(newest.center()),
+                 "the newest line is scrolled out of the log");
+    }
+
+    // The mouse reaches the bottom (with the scroll bar, where there is one): the clear button
+    // works from there.
     void scrollBarReachesTheClearButton() {
-        QVERIFY(Scroller());
-        QScrollBar* bar = Scroller()->verticalScrollBar();
-        bar->setValue(bar->maximum());
+        QVERIFY(ExpectWide() || Scroller() != nullptr);
+        if (Scroller() != nullptr) {
+            QScrollBar* bar = Scroller()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+        }
         QApplication::processEvents();
         QWidget* clear = m_dlg->GetDlgItem(1026);
         const QRect shown(clear->mapTo(m_dlg.get(), QPoint()), clear->size());
