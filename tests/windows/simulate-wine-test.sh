@@ -107,5 +107,17 @@ esac
 if mapped $a; then bad "COM$a still mapped after that open"; else ok "that open removed COM$a's mapping"; fi
 kill "$third"
 wait "$third" 2>/dev/null
+
+# A last start clears what the killed third left in %TEMP%, and its window's end takes its own:
+# nothing of the simulated chip stays behind for the tests after this one.
+wine "$dbg" --simulate >fourth.out 2>&1 &
+fourth=$!
+pids+=("$fourth")
+until_mapped yes $a || bad "fourth start: $(cat fourth.out)"
+kill "$fourth"
+wait "$fourth" 2>/dev/null
+until_mapped no $a || bad "COM$a still mapped after the last window ended"
+sleep 0.5
+[ "$(disks)" -eq 0 ] && ok "no disk folder left in %TEMP%" || bad "disk folders left: $(disks)"
 pids=()
 tally

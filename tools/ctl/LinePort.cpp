@@ -62,7 +62,10 @@ unsigned LinePort::Write(const void* data, unsigned count) {
         m_operation = nullptr;
         switch (code) {
         case ChipLink::kRequestWriteData:
+            // From the moment the chip may have it, it may answer a length and wait for that
+            // many bytes, whether or not its answer gets back.
             m_expect = Expect::WriteLength;
+            m_chunkOwed = true;
             break;
         case ChipLink::kByteWriteNext:
             m_expect = Expect::ChunkAcknowledged;
@@ -99,7 +102,8 @@ unsigned LinePort::Read(void* data, unsigned count) {
     // The length RequestWriteData answers: the next write is data, however it looks.
     if (m_expect == Expect::WriteLength) {
         m_expect = got == 1 && bytes[0] > 0 ? Expect::WriteChunk : Expect::Nothing;
-        m_chunkOwed = m_expect == Expect::WriteChunk;
+        if (got == 1 && bytes[0] == 0)
+            m_chunkOwed = false; // a chunk of nothing
     } else if (m_expect == Expect::ChunkAcknowledged && got > 0) {
         // The chip answered the command after the chunk: it had the chunk whole.
         m_expect = Expect::Nothing;

@@ -22,8 +22,8 @@ public:
     unsigned Write(const void* data, unsigned count) override;
     unsigned Read(void* data, unsigned count) override;
 
-    // Whether the chip was told it would get a chunk of write data (RequestWriteData answered) and
-    // has not acknowledged it (ByteWriteNext unanswered): a chip short of some of the chunk takes
+    // Whether the chip was asked for a chunk of write data (RequestWriteData sent) and has not
+    // acknowledged one (ByteWriteNext unanswered): a chip short of some of the chunk takes
     // the next bytes on the line as that data, commands too, until the chunk is full. A chunk
     // written whole may still have been lost on the way, across a network server that went away.
     bool ChunkOwed() const { return m_chunkOwed; }
