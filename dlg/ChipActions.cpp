@@ -4,6 +4,7 @@
 #include "ChipLink.h"
 #include "ControlIds.h"
 #include "InputScan.h"
+#include "Printable.h"
 
 #include <optional>
 #include <string>
@@ -80,12 +81,7 @@ void CDlgBehaviour::OnCheckDiskReady() {
     if (status != kDiskNotReady) {
         // The chip's bytes stay on the log's one line: a control character shows as ".", as in
         // the hex dump.
-        for (wchar_t& c : info) {
-            if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-                c = L'.';
-            }
-        }
-        line += DlgText::kDiskInfo + info;
+        line += DlgText::kDiskInfo + Printable(info);
     }
     LogLine(line + L'\n');
 }

@@ -2,6 +2,8 @@
 // Hex dump rows for the log.
 #include "HexDump.h"
 
+#include "Printable.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -23,8 +25,8 @@ int OffsetDigits(uint32_t offset) {
 // One character per byte, so no byte (line feed, carriage return, C1 control) can break the row,
 // and none vanishes: the soft hyphen 0xAD prints as nothing, so it shows as "." too.
 wchar_t ByteAsCharacter(uint8_t b) {
-    const bool showsAsItself = (b >= 0x20 && b <= 0x7E) || (b >= 0xA0 && b != 0xAD);
-    return showsAsItself ? static_cast<wchar_t>(b) : L'.';
+    const auto c = static_cast<wchar_t>(b);
+    return ShowsAsItself(c) && b != 0xAD ? c : L'.';
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // COM numbers to device paths through the ports folder.
 #include "PortMap.h"
 
+#include "NetworkLine.h"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -37,7 +39,7 @@ std::string DeviceFor(int portNumber) {
     if (n > 0 && static_cast<std::size_t>(n) < target.size()) {
         std::string path(target.data(), static_cast<std::size_t>(n));
         // A network name (rfc2217://HOST:PORT) is a link's text too, and is not a path.
-        if (path[0] != '/' && path.compare(0, 10, "rfc2217://") != 0)
+        if (path[0] != '/' && !SerialLines::IsNetworkName(path))
             path = PortsFolder() + "/" + path;
         return path;
     }

@@ -30,4 +30,9 @@ TEST(PortMap, UnmappedNumbersAreBuiltInPortsAndLinksWin) {
     home.MapCom(4, "../elsewhere/tty"); // relative links are relative to the folder
     EXPECT_EQ(PortMap::DeviceFor(4), PortMap::PortsFolder() + "/../elsewhere/tty");
     EXPECT_EQ(PortMap::DeviceFor(5), "/dev/ttyS4");
+    // A network name is no path, in any case of its scheme, as the serial layer reads it.
+    for (const std::string name : {"rfc2217://bench:2000", "RFC2217://bench:2000"}) {
+        home.MapCom(6, name);
+        EXPECT_EQ(PortMap::DeviceFor(6), name);
+    }
 }

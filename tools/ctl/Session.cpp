@@ -9,6 +9,7 @@
 #include "Platform.h"
 #include "PortAdvice.h"
 #include "PortName.h"
+#include "Printable.h"
 #include "Text.h"
 
 #include <cstdlib>
@@ -253,7 +254,8 @@ void Session::Exchange(const Request& r, Outcome& o) {
         std::wstring text;
         if (!run("ReadDiskInfo", [&](CSerialPort& p) { return ChipLink::ReadDiskInfo(p, text); }))
             return;
-        o.line += " " + WideToLocal(text);
+        // The chip's bytes, never an escape sequence to the user's terminal.
+        o.line += " " + WideToLocal(Printable(text));
         o.Add("disk", JsonString(WideToUtf8(text)));
     } else if (c == "create" || c == "open") {
         const bool create = c == "create";
