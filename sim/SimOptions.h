@@ -39,7 +39,10 @@ struct SimOptions {
 // Fills options from argv ("--opt N" or "--opt=N"); false with a message on a bad option.
 bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);
 
-const char* UsageText();
+// The help: what this OS's simulator serves and its options (one file per OS), then the options
+// and faults every simulator has.
+const char* UsageOptions();
+std::string UsageText();
 
 // Splits [HOST:]PORT (an IPv6 host in brackets); host defaults to 127.0.0.1. False when the port
 // is not a number from 0 to 65535 or the text is malformed.

@@ -80,7 +80,7 @@ void SimulatedChip::PrintReady() const {
 
 bool AnsweredHelpOrVersion(const SimOptions& o) {
     if (o.help)
-        std::fputs(UsageText(), stdout);
+        std::fputs(UsageText().c_str(), stdout);
     else if (o.version)
         std::puts("xq520sim " XQ520_VERSION);
     else

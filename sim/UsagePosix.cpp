@@ -4,7 +4,7 @@
 
 namespace xq520sim {
 
-const char* UsageText() {
+const char* UsageOptions() {
     return "Usage: xq520sim [options]\n"
            "Acts as an XQ520 chip on a pseudo-terminal that xq520dbg opens as COM N, or as an\n"
            "RFC 2217 server that it reaches over TCP.\n"
@@ -27,17 +27,7 @@ const char* UsageText() {
            "  --keep-disk      keep the new temporary disk folder at exit\n"
            "  --fast           no 9600-baud pacing: bytes move as fast as the terminal allows\n"
            "  --chunk N        largest chunk of a transfer, 1 to 255 (default 255)\n"
-           "  --trace          print every frame in and every reply out, in hex, on stderr\n"
-           "  -h, --help       print this text\n"
-           "  -V, --version    print the version\n"
-           "\n"
-           "Faults:\n"
-           "  --no-disk        no disk attached: disk and file commands give status 0x82\n"
-           "  --silent         never answer\n"
-           "  --stall-after N  fall silent after N replies\n"
-           "  --gap MS         pause MS milliseconds between the bytes of a reply\n"
-           "  --oversize       transfer chunks 16 bytes longer than what is left\n"
-           "  --noise          send a stray byte whenever the line has been quiet for 250 ms\n";
+           "  --trace          print every frame in and every reply out, in hex, on stderr\n";
 }
 
 } // namespace xq520sim

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "xq520sim: %s\n", error.c_str());
-        std::fputs(UsageText(), stderr);
+        std::fputs(UsageText().c_str(), stderr);
         return 2;
     }
     if (AnsweredHelpOrVersion(options))
