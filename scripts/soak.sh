@@ -36,8 +36,10 @@ sim=$linux_build/sim/xq520sim
 [ -x "$sim" ] || { echo "soak: no simulator at $sim" >&2; exit 1; }
 echo "== soak: seed $seed, $seconds s a window, warm-up $warmup s, growth bound $growth_kb KB"
 
-# A small quarantine, so that what the sanitizer holds back stays within the bound.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:quarantine_size_mb=16
+# A small quarantine, so that what the sanitizer holds back stays within the bound. A leak at the
+# end of a window fails it, but for the toolkits' own allocations that the suppressions name.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:quarantine_size_mb=16
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LC_ALL=C.UTF-8
 
