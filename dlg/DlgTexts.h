@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Every text the main dialog's behaviour shows: log lines, message boxes, captions, the title and
 // the tips, each as the window shows it. Formats are wide printf formats (strings as %ls). The
-// file-name messages stand beside their checks (FileName.cpp); captions the window starts with
-// are in the dialog template (res/).
+// file-name messages stand beside their checks (input/FileNameCheck.cpp); captions the window
+// starts with are in the dialog template (res/DialogTemplates.cpp).
 #pragma once
 
 namespace DlgText {

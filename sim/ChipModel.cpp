@@ -20,23 +20,8 @@ using namespace ChipLink; // the protocol's codes and sync bytes
 
 constexpr std::size_t kMaxName = 1024; // longer names are refused without being kept
 constexpr unsigned kOversizeExtra = 16;
-
-// Parameter bytes after the code; SetFileName's run to a zero byte instead.
-std::size_t ParamCount(uint8_t code) {
-    switch (code) {
-    case kTestCommand:
-    case kSetMode:
-    case kFileClose:
-        return 1;
-    case kByteRead:
-    case kByteWrite:
-        return 2;
-    case kSetOffset:
-        return 4;
-    default:
-        return 0;
-    }
-}
+// The parameter count of SetFileName, whose name runs to a zero byte.
+constexpr std::size_t kNameParam = static_cast<std::size_t>(-1);
 
 // The identification block that ReadData hands out after CheckDiskReady, laid out as the standard
 // inquiry data of a removable direct-access device.
@@ -66,6 +51,40 @@ ChipModel::~ChipModel() {
 
 const char* ChipModel::CommandName(uint8_t code) {
     return ChipLink::CommandName(code);
+}
+
+// The command table: what follows each code on the line, and what the chip does with it. A
+// handler appends its reply and returns whether a completion byte (the new status) follows.
+struct ChipModel::Command {
+    uint8_t code;
+    std::size_t params; // bytes after the code; kNameParam: up to and with a zero byte
+    bool (ChipModel::*run)(std::vector<uint8_t>& reply);
+};
+
+const ChipModel::Command* ChipModel::FindCommand(uint8_t code) {
+    static const Command kCommands[] = {
+        {kGetVersion, 0, &ChipModel::GetVersion},
+        {kTestCommand, 1, &ChipModel::TestCommand},
+        {kSetMode, 1, &ChipModel::SetMode},
+        {kGetIntStatus, 0, &ChipModel::GetIntStatus},
+        {kReadData, 0, &ChipModel::ReadData},
+        {kRequestWriteData, 0, &ChipModel::RequestWriteData},
+        {kSetFileName, kNameParam, &ChipModel::SetFileName},
+        {kCheckDiskConnection, 0, &ChipModel::CheckDiskConnection},
+        {kCheckDiskReady, 0, &ChipModel::CheckDiskReady},
+        {kFileOpen, 0, &ChipModel::FileOpen},
+        {kFileCreate, 0, &ChipModel::FileCreate},
+        {kFileClose, 1, &ChipModel::FileClose},
+        {kSetOffset, 4, &ChipModel::SetOffset},
+        {kByteRead, 2, &ChipModel::ByteRead},
+        {kByteReadNext, 0, &ChipModel::ByteReadNext},
+        {kByteWrite, 2, &ChipModel::ByteWrite},
+        {kByteWriteNext, 0, &ChipModel::ByteWriteNext},
+    };
+    for (const Command& command : kCommands)
+        if (command.code == code)
+            return &command;
+    return nullptr;
 }
 
 void ChipModel::Notify(Event event, const std::vector<uint8_t>& bytes, const char* name) {
@@ -129,9 +148,10 @@ void ChipModel::Receive(uint8_t byte, Clock::time_point now, std::vector<uint8_t
             m_skipped.push_back(kSync1); // 57 57 AB: the second 57 starts the frame
         }
         break;
-    case Parse::Code:
+    case Parse::Code: {
         m_frame.push_back(byte);
-        if (CommandName(byte) == nullptr) {
+        const Command* command = FindCommand(byte);
+        if (command == nullptr) {
             Notify(Event::Unknown, m_frame);
             m_frame.clear();
             m_parse = Parse::Idle;
@@ -139,15 +159,16 @@ void ChipModel::Receive(uint8_t byte, Clock::time_point now, std::vector<uint8_t
                 m_frame.assign(1, byte);
                 m_parse = Parse::Sync;
             }
-        } else if (byte == kSetFileName) {
+        } else if (command->params == kNameParam) {
             m_nameTooLong = false;
             m_parse = Parse::Name;
-        } else if ((m_paramsLeft = ParamCount(byte)) > 0) {
+        } else if ((m_paramsLeft = command->params) > 0) {
             m_parse = Parse::Params;
         } else {
             Execute(reply);
         }
         break;
+    }
     case Parse::Params:
         m_frame.push_back(byte);
         if (--m_paramsLeft == 0)
@@ -172,128 +193,148 @@ void ChipModel::Receive(uint8_t byte, Clock::time_point now, std::vector<uint8_t
 }
 
 void ChipModel::Execute(std::vector<uint8_t>& reply) {
-    const uint8_t code = m_frame[2];
-    Notify(Event::Frame, m_frame, CommandName(code));
+    const Command* command = FindCommand(m_frame[2]);
+    Notify(Event::Frame, m_frame, CommandName(command->code));
     m_parse = Parse::Idle;
-    bool completion = true; // most commands end with a completion byte, the new status
-
-    switch (code) {
-    case kGetVersion:
-        reply.push_back(m_config.version);
-        completion = false;
-        break;
-    case kTestCommand:
-        reply.push_back(static_cast<uint8_t>(~m_frame[3]));
-        completion = false;
-        break;
-    case kSetMode: {
-        const uint8_t mode = m_frame[3];
-        reply.push_back(XQ520_MODE_KNOWN(mode) ? kModeAccepted : kModeRejected);
-        // The two modes that look for a disk report what they found.
-        completion = XQ520_MODE_COMPLETES(mode);
-        if (completion)
-            m_status = m_disk != nullptr ? Status::kSuccess : Status::kDiskNotReady;
-        break;
-    }
-    case kGetIntStatus:
-        reply.push_back(m_status);
-        completion = false;
-        break;
-    case kReadData:
-        reply.push_back(static_cast<uint8_t>(m_dataBuffer.size()));
-        reply.insert(reply.end(), m_dataBuffer.begin(), m_dataBuffer.end());
-        completion = false;
-        break;
-    case kRequestWriteData: {
-        completion = false;
-        unsigned surplus = 0;
-        const unsigned length =
-            m_transfer == Transfer::Write && m_left > 0 ? ChunkLength(m_left, surplus) : 0;
-        reply.push_back(static_cast<uint8_t>(length + surplus));
-        if (length + surplus > 0) {
-            m_chunk.clear();
-            m_chunkWanted = length + surplus;
-            m_chunkKeep = length;
-            m_parse = Parse::Data;
-        }
-        break;
-    }
-    case kSetFileName:
-        m_fileName.assign(m_frame.begin() + 3, m_frame.end() - 1);
-        if (m_nameTooLong)
-            m_fileName.clear(); // refused when used, as an empty name is
-        completion = false;
-        break;
-    case kCheckDiskConnection:
-        m_status = m_disk != nullptr ? Status::kSuccess : Status::kDiskNotReady;
-        break;
-    case kCheckDiskReady:
-        m_status = m_disk != nullptr ? Status::kSuccess : Status::kDiskNotReady;
-        m_dataBuffer = m_disk != nullptr ? IdentificationBlock() : std::vector<uint8_t>();
-        break;
-    case kFileOpen:
-    case kFileCreate:
-        OpenFile(code == kFileCreate);
-        break;
-    case kFileClose:
-        if (FileReady()) {
-            CloseFile();
-            m_status = Status::kSuccess;
-        }
-        break;
-    case kSetOffset:
-        if (FileReady()) {
-            m_transfer = Transfer::None;
-            m_offset = LittleEndian(m_frame, 3, 4);
-            m_status = Status::kSuccess;
-        }
-        break;
-    case kByteRead:
-        if (FileReady()) {
-            const uint32_t count = LittleEndian(m_frame, 3, 2);
-            struct stat st {};
-            const uint64_t size = fstat(m_fileFd, &st) == 0 ? st.st_size : 0;
-            const uint64_t available = size > m_offset ? size - m_offset : 0;
-            m_left = static_cast<uint32_t>(std::min<uint64_t>(count, available));
-            m_transfer = Transfer::Read;
-            FillReadChunk();
-        }
-        break;
-    case kByteReadNext:
-        if (FileReady()) {
-            if (m_transfer == Transfer::Read) {
-                FillReadChunk();
-            } else {
-                m_status = Status::kSuccess;
-            }
-        }
-        break;
-    case kByteWrite:
-        if (FileReady()) {
-            m_left = LittleEndian(m_frame, 3, 2);
-            m_transfer = m_left > 0 ? Transfer::Write : Transfer::None;
-            m_dataBuffer.clear();
-            m_status = m_left > 0 ? Status::kWriteReady : Status::kSuccess;
-        }
-        break;
-    case kByteWriteNext:
-        if (FileReady()) {
-            if (m_transfer == Transfer::Write && m_left > 0) {
-                m_status = Status::kWriteReady;
-            } else {
-                // A chunk the disk refused is reported here, where the host reads a status.
-                m_status =
-                    m_transfer == Transfer::Failed ? Status::kDiskNotReady : Status::kSuccess;
-                m_transfer = Transfer::None;
-            }
-        }
-        break;
-    default:
-        break;
-    }
-    if (completion)
+    if ((this->*command->run)(reply))
         reply.push_back(m_status);
     m_frame.clear();
+}
+
+bool ChipModel::GetVersion(std::vector<uint8_t>& reply) {
+    reply.push_back(m_config.version);
+    return false;
+}
+
+bool ChipModel::TestCommand(std::vector<uint8_t>& reply) {
+    reply.push_back(static_cast<uint8_t>(~m_frame[3]));
+    return false;
+}
+
+bool ChipModel::SetMode(std::vector<uint8_t>& reply) {
+    const uint8_t mode = m_frame[3];
+    reply.push_back(XQ520_MODE_KNOWN(mode) ? kModeAccepted : kModeRejected);
+    // The two modes that look for a disk report what they found.
+    if (!XQ520_MODE_COMPLETES(mode))
+        return false;
+    m_status = m_disk != nullptr ? Status::kSuccess : Status::kDiskNotReady;
+    return true;
+}
+
+bool ChipModel::GetIntStatus(std::vector<uint8_t>& reply) {
+    reply.push_back(m_status);
+    return false;
+}
+
+bool ChipModel::ReadData(std::vector<uint8_t>& reply) {
+    reply.push_back(static_cast<uint8_t>(m_dataBuffer.size()));
+    reply.insert(reply.end(), m_dataBuffer.begin(), m_dataBuffer.end());
+    return false;
+}
+
+bool ChipModel::RequestWriteData(std::vector<uint8_t>& reply) {
+    unsigned surplus = 0;
+    const unsigned length =
+        m_transfer == Transfer::Write && m_left > 0 ? ChunkLength(m_left, surplus) : 0;
+    reply.push_back(static_cast<uint8_t>(length + surplus));
+    if (length + surplus > 0) {
+        m_chunk.clear();
+        m_chunkWanted = length + surplus;
+        m_chunkKeep = length;
+        m_parse = Parse::Data;
+    }
+    return false;
+}
+
+bool ChipModel::SetFileName(std::vector<uint8_t>&) {
+    m_fileName.assign(m_frame.begin() + 3, m_frame.end() - 1);
+    if (m_nameTooLong)
+        m_fileName.clear(); // refused when used, as an empty name is
+    return false;
+}
+
+bool ChipModel::CheckDiskConnection(std::vector<uint8_t>&) {
+    m_status = m_disk != nullptr ? Status::kSuccess : Status::kDiskNotReady;
+    return true;
+}
+
+bool ChipModel::CheckDiskReady(std::vector<uint8_t>&) {
+    m_status = m_disk != nullptr ? Status::kSuccess : Status::kDiskNotReady;
+    m_dataBuffer = m_disk != nullptr ? IdentificationBlock() : std::vector<uint8_t>();
+    return true;
+}
+
+bool ChipModel::FileOpen(std::vector<uint8_t>&) {
+    OpenFile(false);
+    return true;
+}
+
+bool ChipModel::FileCreate(std::vector<uint8_t>&) {
+    OpenFile(true);
+    return true;
+}
+
+bool ChipModel::FileClose(std::vector<uint8_t>&) {
+    if (FileReady()) {
+        CloseFile();
+        m_status = Status::kSuccess;
+    }
+    return true;
+}
+
+bool ChipModel::SetOffset(std::vector<uint8_t>&) {
+    if (FileReady()) {
+        m_transfer = Transfer::None;
+        m_offset = LittleEndian(m_frame, 3, 4);
+        m_status = Status::kSuccess;
+    }
+    return true;
+}
+
+bool ChipModel::ByteRead(std::vector<uint8_t>&) {
+    if (FileReady()) {
+        const uint32_t count = LittleEndian(m_frame, 3, 2);
+        struct stat st {};
+        const uint64_t size = fstat(m_fileFd, &st) == 0 ? st.st_size : 0;
+        const uint64_t available = size > m_offset ? size - m_offset : 0;
+        m_left = static_cast<uint32_t>(std::min<uint64_t>(count, available));
+        m_transfer = Transfer::Read;
+        FillReadChunk();
+    }
+    return true;
+}
+
+bool ChipModel::ByteReadNext(std::vector<uint8_t>&) {
+    if (FileReady()) {
+        if (m_transfer == Transfer::Read)
+            FillReadChunk();
+        else
+            m_status = Status::kSuccess;
+    }
+    return true;
+}
+
+bool ChipModel::ByteWrite(std::vector<uint8_t>&) {
+    if (FileReady()) {
+        m_left = LittleEndian(m_frame, 3, 2);
+        m_transfer = m_left > 0 ? Transfer::Write : Transfer::None;
+        m_dataBuffer.clear();
+        m_status = m_left > 0 ? Status::kWriteReady : Status::kSuccess;
+    }
+    return true;
+}
+
+bool ChipModel::ByteWriteNext(std::vector<uint8_t>&) {
+    if (FileReady()) {
+        if (m_transfer == Transfer::Write && m_left > 0) {
+            m_status = Status::kWriteReady;
+        } else {
+            // A chunk the disk refused is reported here, where the host reads a status.
+            m_status = m_transfer == Transfer::Failed ? Status::kDiskNotReady : Status::kSuccess;
+            m_transfer = Transfer::None;
+        }
+    }
+    return true;
 }
 
 bool ChipModel::FileReady() {

@@ -74,13 +74,31 @@ public:
     // Name of a command code, or nullptr for a code the chip does not know.
     static const char* CommandName(uint8_t code);
 
-    uint8_t CurrentStatus() const { return m_status; }
-
 private:
     enum class Parse { Idle, Sync, Code, Params, Name, Data };
     enum class Transfer { None, Read, Write, Failed };
 
+    struct Command;
+    static const Command* FindCommand(uint8_t code); // nullptr for a code the chip does not know
     void Execute(std::vector<uint8_t>& reply);
+    // The commands, one handler each (FindCommand's table): true when a completion byte follows.
+    bool GetVersion(std::vector<uint8_t>& reply);
+    bool TestCommand(std::vector<uint8_t>& reply);
+    bool SetMode(std::vector<uint8_t>& reply);
+    bool GetIntStatus(std::vector<uint8_t>& reply);
+    bool ReadData(std::vector<uint8_t>& reply);
+    bool RequestWriteData(std::vector<uint8_t>& reply);
+    bool SetFileName(std::vector<uint8_t>& reply);
+    bool CheckDiskConnection(std::vector<uint8_t>& reply);
+    bool CheckDiskReady(std::vector<uint8_t>& reply);
+    bool FileOpen(std::vector<uint8_t>& reply);
+    bool FileCreate(std::vector<uint8_t>& reply);
+    bool FileClose(std::vector<uint8_t>& reply);
+    bool SetOffset(std::vector<uint8_t>& reply);
+    bool ByteRead(std::vector<uint8_t>& reply);
+    bool ByteReadNext(std::vector<uint8_t>& reply);
+    bool ByteWrite(std::vector<uint8_t>& reply);
+    bool ByteWriteNext(std::vector<uint8_t>& reply);
     void TakeWriteChunk();
     void FillReadChunk();
     void OpenFile(bool create);

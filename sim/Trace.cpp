@@ -2,6 +2,8 @@
 // Formatting of the trace lines.
 #include "Trace.h"
 
+#include "TraceBytes.h"
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -10,28 +12,15 @@
 namespace xq520sim {
 
 namespace {
-constexpr std::size_t kBytesPerLine = 32;
 constexpr int kWhatWidth = 6;
 } // namespace
 
 std::string Trace::Format(const char* what, const std::vector<uint8_t>& bytes,
                           const std::string& note) {
-    static const char digits[] = "0123456789ABCDEF";
     std::string text = what;
     text.resize(std::max<std::size_t>(text.size(), kWhatWidth), ' ');
-    const std::string indent(16 + kWhatWidth, ' '); // under the first byte, past the stamp
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0 && i % kBytesPerLine == 0)
-            text += "\n" + indent;
-        else if (i > 0)
-            text += ' ';
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0xF];
-    }
-    if (bytes.empty())
-        text += "--";
-    if (!note.empty())
-        text += "  " + note;
+    // Further lines under the first byte, past the stamp.
+    FormatTraceBytes(bytes.data(), bytes.size(), 16 + kWhatWidth, note, text);
     return text;
 }
 

@@ -24,11 +24,13 @@ std::string WideToAnsi(const std::wstring& text);
 std::string WideToAnsi(const std::wstring& text, const char* charset);
 
 // Bytes in the system's narrow character set to wide text: the locale's on Linux, the system's
-// ANSI code page on Windows. They may come from a device, so a byte the set cannot decode becomes
-// a replacement character and the rest still comes through.
-std::wstring NarrowToWide(const uint8_t* bytes, std::size_t count);
-inline std::wstring NarrowToWide(const std::string& bytes) {
-    return NarrowToWide(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+// ANSI code page on Windows. They may come from a device or a user, so a byte the set cannot
+// decode becomes U+FFFD and the rest still comes through; a character cut off by the end of the
+// bytes becomes one U+FFFD too, never nothing. invalid, where given, receives the number of such
+// replacements (0: the bytes were valid text in the set).
+std::wstring NarrowToWide(const uint8_t* bytes, std::size_t count, std::size_t* invalid = nullptr);
+inline std::wstring NarrowToWide(const std::string& bytes, std::size_t* invalid = nullptr) {
+    return NarrowToWide(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), invalid);
 }
 
 // The C library's text for an errno value, in the locale's narrow set.

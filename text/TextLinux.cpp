@@ -98,28 +98,32 @@ std::string WideToAnsi(const std::wstring& text, const char* charset) {
     return err == 0 ? out : std::string();
 }
 
-// A byte that is not valid in the set becomes U+FFFD.
-std::wstring NarrowToWide(const uint8_t* bytes, std::size_t count) {
+std::wstring NarrowToWide(const uint8_t* bytes, std::size_t count, std::size_t* invalid) {
     std::wstring text;
+    std::size_t bad = 0;
     std::mbstate_t state{};
     std::size_t at = 0;
     while (at < count) {
         wchar_t wide = 0;
         const std::size_t used =
             std::mbrtowc(&wide, reinterpret_cast<const char*>(bytes + at), count - at, &state);
-        if (used == static_cast<std::size_t>(-2)) { // the field ends inside a character
+        if (used == static_cast<std::size_t>(-2)) { // the bytes end inside a character
             text += L'\uFFFD';
+            ++bad;
             break;
         }
         if (used == static_cast<std::size_t>(-1)) {
             text += L'\uFFFD';
+            ++bad;
             state = std::mbstate_t{};
             ++at;
             continue;
         }
         text += wide;
-        at += std::max<std::size_t>(used, 1); // fields hold no zero byte, but never stand still
+        at += std::max<std::size_t>(used, 1); // a zero byte is a character of its own
     }
+    if (invalid != nullptr)
+        *invalid = bad;
     return text;
 }
 

@@ -11,7 +11,6 @@ public:
     // At most limit characters may be typed, pasted or dropped in; 0 lifts the limit. A line
     // break counts as two, for the CR LF it is sent as. Text set by the program is not cut.
     void SetLimitText(int limit) { m_limit = limit; }
-    int LimitText() const { return m_limit; }
     // text's length as the limit counts it.
     static int CountedLength(const QString& text);
 

@@ -7,6 +7,7 @@
 #include "DialogBuilder.h"
 #include "DialogStyle.h"
 #include "DialogTemplates.h"
+#include "LayoutFit.h"
 #include "WideLayout.h"
 
 #include <QPushButton>
@@ -47,18 +48,16 @@ void Cxq520Dlg::FitToScreen() {
         frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
     const QSize room(available.width() - frame.left() - frame.right(),
                      available.height() - frame.top() - frame.bottom());
-    const auto fits = [&room](QSize size) {
-        return size.width() <= room.width() && size.height() <= room.height();
-    };
     if (m_scroller == nullptr) {
-        // The template's layout where it fits; else the wide one, where that fits, so that every
-        // group's buttons and the log's newest lines show together without scrolling.
         const Res::Placement wide = Res::WideLayoutSize();
         const QSize wideSize = DialogUnits(font()).Rect(0, 0, wide.cx, wide.cy).size();
-        const bool useWide = !fits(m_describedSize) && fits(wideSize);
+        const auto extent = [](QSize size) { return Res::Extent{size.width(), size.height()}; };
+        const Res::Layout layout =
+            Res::ChooseLayout(extent(m_describedSize), extent(wideSize), extent(room));
+        const bool useWide = layout == Res::Layout::Wide;
         if (useWide != m_wide)
             PlaceControls(useWide);
-        if (fits(m_clientSize))
+        if (layout != Res::Layout::Scrolling)
             return;
         HoldControlsInScrollArea();
     }

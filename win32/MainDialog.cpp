@@ -8,6 +8,7 @@
 #include "DialogTemplateBuilder.h"
 #include "DlgBehaviour.h"
 #include "Dpi.h"
+#include "LayoutFit.h"
 #include "LogPane.h"
 #include "ScreenFit.h"
 #include "SerialPort.h"
@@ -229,9 +230,8 @@ void CMainDialog::SetLogFont(HFONT dialogFont) {
 }
 
 // The controls placed for these base units (none: the dialog manager's, as at creation, where
-// the template's layout is already in place): the template's layout where its window fits the
-// work area, else the wide one where that fits, else the template's, scrolling. Template order is
-// the children's order.
+// the template's layout is already in place), in the layout Res::ChooseLayout picks for the work
+// area. Template order is the children's order.
 void CMainDialog::Place(SIZE units) {
     const Res::DialogTemplate& table = Res::MainDialogTemplate();
     const auto pixels = [this, units](const Res::Placement& p) {
@@ -246,8 +246,13 @@ void CMainDialog::Place(SIZE units) {
     };
     const RECT described = pixels({0, 0, table.cx, table.cy});
     const RECT wide = pixels(Res::WideLayoutSize());
-    m_wide = !m_fit->Fits(SIZE{described.right, described.bottom}, m_dpi) &&
-             m_fit->Fits(SIZE{wide.right, wide.bottom}, m_dpi);
+    const auto window = [this](const RECT& client) {
+        const SIZE size = m_fit->WindowSize(SIZE{client.right, client.bottom}, m_dpi);
+        return Res::Extent{size.cx, size.cy};
+    };
+    const SIZE room = m_fit->WorkAreaSize();
+    m_wide = Res::ChooseLayout(window(described), window(wide), Res::Extent{room.cx, room.cy}) ==
+             Res::Layout::Wide;
     const RECT content = m_wide ? wide : described;
     m_fit->SetContent(SIZE{content.right, content.bottom}); // back at the start
     if (units.cx == 0 && !m_wide)

@@ -31,23 +31,23 @@ void CScreenFit::SetContent(SIZE content) {
     m_content = content;
 }
 
-bool CScreenFit::Fits(SIZE content, UINT dpi) const {
-    const RECT work = WorkArea(m_dialog);
+SIZE CScreenFit::WindowSize(SIZE content, UINT dpi) const {
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_dialog, GWL_STYLE)) &
                         ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL);
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_dialog, GWL_EXSTYLE));
-    const SIZE whole = Dpi::WindowSize(content, style, exStyle, dpi);
-    return whole.cx <= work.right - work.left && whole.cy <= work.bottom - work.top;
+    return Dpi::WindowSize(content, style, exStyle, dpi);
+}
+
+SIZE CScreenFit::WorkAreaSize() const {
+    const RECT work = WorkArea(m_dialog);
+    return SIZE{work.right - work.left, work.bottom - work.top};
 }
 
 void CScreenFit::Fit(UINT dpi) {
     const RECT work = WorkArea(m_dialog);
     const int roomX = work.right - work.left;
     const int roomY = work.bottom - work.top;
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_dialog, GWL_STYLE)) &
-                        ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL);
-    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_dialog, GWL_EXSTYLE));
-    const SIZE whole = Dpi::WindowSize(m_content, style, exStyle, dpi);
+    const SIZE whole = WindowSize(m_content, dpi);
     const int barX = Dpi::Metric(SM_CXVSCROLL, dpi);
     const int barY = Dpi::Metric(SM_CYHSCROLL, dpi);
 

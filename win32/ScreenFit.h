@@ -12,8 +12,10 @@ public:
 
     // The client size that shows every control, at the current DPI; scrolls back to the start.
     void SetContent(SIZE content);
-    // Whether a window with this client size fits the work area of its monitor without scrolling.
-    bool Fits(SIZE content, UINT dpi) const;
+    // The size of the window around this client size, without scroll bars.
+    SIZE WindowSize(SIZE content, UINT dpi) const;
+    // The size of the work area of the window's monitor.
+    SIZE WorkAreaSize() const;
     // Sizes the window for its content within the work area of its monitor, with scroll bars
     // only where the content does not fit; a window that fits is left as it is.
     void Fit(UINT dpi);

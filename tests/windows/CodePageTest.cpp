@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The code-page conversions on Windows, under Wine in a zh_CN locale (ANSI code page 936):
-// WideToAnsi for the chip's names and data, and the disk text from the chip's bytes.
+// WideToAnsi for the chip's names and data, NarrowToWide for bytes back, and the disk text from
+// the chip's bytes.
 #include <windows.h>
 
 #include "ChipLink.h"
@@ -57,6 +58,29 @@ TEST_F(CodePage936, DiskTextDecodedFromTheCodePage) {
     std::wstring text;
     ASSERT_TRUE(ChipLink::ReadDiskInfo(port, text));
     EXPECT_EQ(text, L"中文     VIRTUAL DISK     1.00");
+}
+
+// As on Linux: each byte the code page cannot decode is one U+FFFD, counted; a lead byte cut off
+// by the end is one too, never nothing.
+TEST_F(CodePage936, NarrowToWideReplacesAndCountsWhatItCannotDecode) {
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::wstring want;
+        std::size_t invalid;
+    } cases[] = {
+        {"chinese", "\xD6\xD0\xCE\xC4", L"中文", 0},
+        {"ascii", "\\ABC.TXT", L"\\ABC.TXT", 0},
+        {"cut final character", "A\xD6", L"A\uFFFD", 1},
+        {"cut after a whole one", "\xD6\xD0\xCE", L"中\uFFFD", 1},
+        {"empty", "", L"", 0},
+    };
+    for (const auto& c : cases) {
+        std::size_t invalid = 99;
+        const std::wstring got = NarrowToWide(c.bytes, &invalid);
+        EXPECT_EQ(got, c.want) << c.label << ": " << Hex(c.bytes);
+        EXPECT_EQ(invalid, c.invalid) << c.label << ": " << Hex(c.bytes);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ScriptText.h"
 #include "Session.h"
 #include "TextConvert.h"
+#include "xq520_version.h"
 
 #include <cerrno>
 #include <clocale>

@@ -3,6 +3,7 @@
 #include "LinePort.h"
 
 #include "ChipProtocol.h"
+#include "TraceBytes.h"
 
 #include <string>
 
@@ -13,8 +14,6 @@ const char* CommandName(uint8_t code) {
     const char* name = ChipLink::CommandName(code);
     return name != nullptr ? name : "unknown command";
 }
-
-constexpr unsigned kBytesPerLine = 32;
 
 } // namespace
 
@@ -30,21 +29,10 @@ void LinePort::BeginOperation(const char* name) {
 
 void LinePort::TraceBytes(char direction, const uint8_t* bytes, unsigned count, const char* note) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
-    std::string line;
     char head[32];
     std::snprintf(head, sizeof head, "%8.3f %c ", ms, direction);
-    line = head;
-    for (unsigned i = 0; i < count; ++i) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
-        if (i > 0)
-            line += i % kBytesPerLine == 0 ? "\n           " : " ";
-        line += hex;
-    }
-    if (count == 0)
-        line += "--";
-    if (note != nullptr && *note != '\0')
-        line += std::string("  ") + note;
+    std::string line = head;
+    FormatTraceBytes(bytes, count, 11, note != nullptr ? note : "", line); // under "%8.3f %c "
     line += '\n';
     std::fputs(line.c_str(), m_trace);
 }

@@ -2,6 +2,7 @@
 // Text and JSON forms of an outcome.
 #include "Report.h"
 
+#include "Printable.h"
 #include "Text.h"
 
 #include <cstdio>
@@ -10,15 +11,25 @@ namespace Ctl {
 
 std::string JsonString(const std::string& utf8) {
     std::string out = "\"";
-    for (const char c : utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        // The character starting here where it may be a control character: C0 and DEL are one
+        // byte, C1 is C2 80-9F; any other byte past 7F stands for one that is not.
         const auto byte = static_cast<unsigned char>(c);
+        const bool c1 = byte == 0xC2 && i + 1 < utf8.size() &&
+                        (static_cast<unsigned char>(utf8[i + 1]) & 0xE0) == 0x80;
+        const wchar_t character = byte < 0x80 ? byte
+                                  : c1        ? static_cast<unsigned char>(utf8[i + 1])
+                                              : L'\uFFFD';
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (byte < 0x20) {
+        } else if (!ShowsAsItself(character)) {
+            // Escaped, as JSON allows: the line may be read on a terminal, where it must not act.
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(character));
             out += escaped;
+            i += c1 ? 1 : 0;
         } else {
             out += c;
         }
