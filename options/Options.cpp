@@ -151,8 +151,14 @@ Command& Command::Flag(const std::string& names, bool& into, const std::string& 
 
 Command& Command::Text(const std::string& names, const std::string& valueName, std::string& into,
                        const std::string& help, Check check) {
-    CLI::Option* option = m_impl->app->add_option_function<std::string>(
-        names, [&into](const std::string& value) { into = value; });
+    return Text(
+        names, valueName, [&into](const std::string& value) { into = value; }, help, check);
+}
+
+Command& Command::Text(const std::string& names, const std::string& valueName,
+                       std::function<void(const std::string&)> into, const std::string& help,
+                       Check check) {
+    CLI::Option* option = m_impl->app->add_option_function<std::string>(names, into);
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     if (check)
         option->check(CLI::Validator([check](std::string& value) { return check(value); },
@@ -164,25 +170,28 @@ Command& Command::Text(const std::string& names, const std::string& valueName, s
 
 Command& Command::Number(const std::string& names, const std::string& valueName, long& into,
                          long low, long high, const std::string& help) {
-    CLI::Option* option = m_impl->app->add_option_function<std::string>(
-        names, [&into, low, high](const std::string& value) {
+    return Number(
+        names, valueName, [&into](long n) { into = n; }, low, high, help);
+}
+
+Command& Command::Number(const std::string& names, const std::string& valueName,
+                         std::function<void(long)> into, long low, long high,
+                         const std::string& help) {
+    return Text(
+        names, valueName,
+        [into, low, high](const std::string& value) {
             long n = 0;
             if (StrictNumber(value, low, high, n))
-                into = n;
-        });
-    option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    option->check(CLI::Validator(
-        [low, high](std::string& value) -> std::string {
+                into(n);
+        },
+        help,
+        [low, high](const std::string& value) {
             long n = 0;
             if (StrictNumber(value, low, high, n))
-                return {};
+                return std::string();
             return "\"" + value + "\" is not a number from " + std::to_string(low) + " to " +
                    std::to_string(high);
-        },
-        valueName, "range"));
-    if (m_impl->help != nullptr)
-        m_impl->help->push_back({ShownNames(names, valueName), help});
-    return *this;
+        });
 }
 
 Command& Command::Words(std::vector<std::string>& into) {

@@ -27,9 +27,14 @@ public:
     // accepts the value. Given twice, the last counts.
     Command& Text(const std::string& names, const std::string& valueName, std::string& into,
                   const std::string& help, Check check = {});
+    Command& Text(const std::string& names, const std::string& valueName,
+                  std::function<void(const std::string&)> into, const std::string& help,
+                  Check check = {});
     // A whole decimal number from low to high: no sign, no space, nothing after it.
     Command& Number(const std::string& names, const std::string& valueName, long& into, long low,
                     long high, const std::string& help);
+    Command& Number(const std::string& names, const std::string& valueName,
+                    std::function<void(long)> into, long low, long high, const std::string& help);
     // The words that are not options, in order; without this a word is refused.
     Command& Words(std::vector<std::string>& into);
     // Whether an option of this command (any of its names) was on the line just parsed.
