@@ -9,6 +9,7 @@
 // network line through its mapped COM number; the start is not measured then.
 // Prints one line per figure, "name value unit", then the targets.
 #include "LineSettle.h"
+#include "LineSpeed.h"
 #include "Pty.h"
 #include "SimProcess.h"
 
@@ -40,10 +41,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
-constexpr double kByteMs = 10.0 * 1000.0 / 9600.0; // 10 bits at 9600 baud
-constexpr int kCom = 21;                           // the single transfers
-constexpr int kFirstParallelCom = 22;              // and up, one per parallel put
-constexpr int kStartCom = 20;                      // the fake chip of the start measurement
+constexpr int kCom = 21;              // the single transfers
+constexpr int kFirstParallelCom = 22; // and up, one per parallel put
+constexpr int kStartCom = 20;         // the fake chip of the start measurement
 
 struct Options {
     std::size_t size = 65536;
@@ -216,10 +216,11 @@ void Bench::Transfers() {
         const uint64_t bytes = TracedBytes(trace);
         if (put.exit != 0 || FileBytes(disk / "BENCH.BIN") != data)
             Fail("put failed or the disk's copy differs");
-        m_putRatio = m_putSeconds * 1e3 / (static_cast<double>(bytes) * kByteMs);
+        m_putRatio = m_putSeconds * 1e3 / (static_cast<double>(bytes) * LineSpeed::kByteMs);
         m_f.Add("ctl.put.bytes_on_line", static_cast<double>(bytes), "bytes", 0);
         m_f.Add("ctl.put.seconds", m_putSeconds, "s");
-        m_f.Add("ctl.put.bound_seconds", static_cast<double>(bytes) * kByteMs / 1e3, "s");
+        m_f.Add("ctl.put.bound_seconds", static_cast<double>(bytes) * LineSpeed::kByteMs / 1e3,
+                "s");
         m_f.Add("ctl.put.ratio", m_putRatio, "x", 4);
         m_f.Add("ctl.put.rate", static_cast<double>(m_o.size) / m_putSeconds, "bytes/s", 1);
         m_f.Add("ctl.put.cpu_per_byte", put.cpu / static_cast<double>(m_o.size) * 1e6, "us/byte");
@@ -235,7 +236,7 @@ void Bench::Transfers() {
         const uint64_t bytes = TracedBytes(trace);
         if (get.exit != 0 || FileBytes(copy) != data)
             Fail("get failed or its copy differs");
-        m_getRatio = seconds * 1e3 / (static_cast<double>(bytes) * kByteMs);
+        m_getRatio = seconds * 1e3 / (static_cast<double>(bytes) * LineSpeed::kByteMs);
         m_f.Add("ctl.get.bytes_on_line", static_cast<double>(bytes), "bytes", 0);
         m_f.Add("ctl.get.seconds", seconds, "s");
         m_f.Add("ctl.get.ratio", m_getRatio, "x", 4);

@@ -8,6 +8,7 @@
 // Prints one line per figure, "name value unit", then a summary with the targets.
 #include "BareClient.h"
 #include "ChipLink.h"
+#include "LineSpeed.h"
 #include "SerialPort.h"
 #include "SimProcess.h"
 
@@ -36,7 +37,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kByteMs = 10.0 * 1000.0 / 9600.0; // 10 bits at 9600 baud
 constexpr int kPacedCom = 30;
 constexpr int kFastCom = 31;
 constexpr int kSilentCom = 32;
@@ -132,20 +132,15 @@ std::vector<Exchange> Exchanges() {
     return list;
 }
 
-// The chip layer's port, counting the bytes that cross the line.
-class CountingPort : public CSerialPort {
+// The chip layer's port, counting the bytes that cross the line in its record of the line.
+class CountingPort : public CSerialPort, private LineRecord::Reader {
 public:
-    unsigned Write(const void* data, unsigned count) override {
-        const unsigned n = CSerialPort::Write(data, count);
-        m_bytes += n;
-        return n;
-    }
-    unsigned Read(void* data, unsigned count) override {
-        const unsigned n = CSerialPort::Read(data, count);
-        m_bytes += n;
-        return n;
-    }
+    CountingPort() { Record().Attach(*this); }
+    ~CountingPort() override { Record().Detach(*this); }
     uint64_t m_bytes = 0;
+
+private:
+    void OnLine(const LineEntry& entry) override { m_bytes += entry.done; }
 };
 
 // One client's run of one exchange: the time, the bytes on the line, and whether the chip
@@ -506,7 +501,8 @@ void Bench::PacedExchanges(const std::vector<Exchange>& list) {
     }
 
     for (const Exchange& e : list) {
-        Row r{e.name, bytes[e.name], static_cast<double>(bytes[e.name]) * kByteMs, {}, {}};
+        Row r{
+            e.name, bytes[e.name], static_cast<double>(bytes[e.name]) * LineSpeed::kByteMs, {}, {}};
         const std::string base = "exchange." + e.name;
         m_f.Add(base + ".bytes", static_cast<double>(r.bytes), "bytes", 0);
         m_f.Add(base + ".bound", r.bound, "ms");
@@ -549,7 +545,7 @@ void Bench::SimulatorPacing() {
         }
         // Byte i is whole once the 3 frame bytes and i + 1 reply bytes have crossed the line.
         const auto late = [&at](std::size_t i) {
-            return at[i] - static_cast<double>(3 + i + 1) * kByteMs;
+            return at[i] - static_cast<double>(3 + i + 1) * LineSpeed::kByteMs;
         };
         double lo = 1e9, hi = -1e9;
         for (std::size_t i = 0; i < at.size(); ++i) {
@@ -682,7 +678,7 @@ void Bench::Timeout() {
 void Bench::Summary() {
     std::vector<Target> targets;
     std::printf("\nsummary (medians of %d rounds; ratio = time / (bytes x %.4f ms))\n", m_o.rounds,
-                kByteMs);
+                LineSpeed::kByteMs);
     std::printf("%-22s %6s %9s %17s %17s %17s %17s\n", "exchange", "bytes", "bound ms",
                 "chiplink ms (x)", "bare ms (x)", "pyserial ms (x)", "bare+purge ms (x)");
     for (const Row& r : m_rows) {

@@ -5,6 +5,7 @@
 // run (scripts/bench-windows.sh). Prints "name value unit" lines.
 //   bench_line COM ROUNDS LABEL
 #include "ChipLink.h"
+#include "LineSpeed.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kByteMs = 10.0 * 1000.0 / 9600.0;
 // QueryVersion: 57 AB 01 out, one byte back.
 constexpr int kVersionBytes = 4;
 // A read of 1024 in chunks of 255: the read frame and its completion, per chunk the status step,
@@ -94,14 +94,16 @@ int main(int argc, char** argv) {
         }
         const double qv = Median(version);
         const double rd = Median(read);
-        std::printf("%s.QueryVersion.bound %.2f ms\n", label.c_str(), kVersionBytes * kByteMs);
+        std::printf("%s.QueryVersion.bound %.2f ms\n", label.c_str(),
+                    kVersionBytes * LineSpeed::kByteMs);
         std::printf("%s.QueryVersion %.2f ms\n", label.c_str(), qv);
         std::printf("%s.QueryVersion_ratio %.3f x\n", label.c_str(),
-                    qv / (kVersionBytes * kByteMs));
-        std::printf("%s.ReadFileBytes1024.bound %.2f ms\n", label.c_str(), kReadBytes * kByteMs);
+                    qv / (kVersionBytes * LineSpeed::kByteMs));
+        std::printf("%s.ReadFileBytes1024.bound %.2f ms\n", label.c_str(),
+                    kReadBytes * LineSpeed::kByteMs);
         std::printf("%s.ReadFileBytes1024 %.2f ms\n", label.c_str(), rd);
         std::printf("%s.ReadFileBytes1024_ratio %.3f x\n", label.c_str(),
-                    rd / (kReadBytes * kByteMs));
+                    rd / (kReadBytes * LineSpeed::kByteMs));
     } catch (const CSerialException& e) {
         std::fprintf(stderr, "bench_line: port failure %d: %s\n", e.GetErrorCode(), e.what());
         return 1;

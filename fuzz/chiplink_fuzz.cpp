@@ -6,6 +6,7 @@
 // its count, writes the caller's bytes in order, and keeps exactly the chunk bytes that fit;
 // nothing goes out for a count the chip cannot be told.
 #include "ChipLink.h"
+#include "SerialLine.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -44,14 +45,11 @@ void Check(bool condition, const char* what) {
 
 // Control bytes come from the input's end, reply bytes from its front (FuzzedDataProvider's
 // split). An input that has run out gives full writes and empty reads: a chip gone silent.
-class FuzzPort : public CSerialPort {
+class FuzzLine : public SerialLine {
 public:
-    explicit FuzzPort(FuzzedDataProvider& in) : m_in(in) {}
+    explicit FuzzLine(FuzzedDataProvider& in) : m_in(in) {}
 
-    void Open(int) override {}
-    bool IsOpen() const override { return true; }
-    void Close() override {}
-    void GetTimeouts(SerialTimeouts& t) override { t = SerialTimeouts{}; }
+    SerialTimeouts GetTimeouts() override { return SerialTimeouts{}; }
     void SetTimeouts(const SerialTimeouts&) override {}
 
     void Purge(unsigned flags) override {
@@ -138,7 +136,7 @@ private:
     bool m_expectData = false;
 };
 
-void FuzzReadFileBytes(FuzzedDataProvider& in, FuzzPort& port) {
+void FuzzReadFileBytes(FuzzedDataProvider& in, CSerialPort& port, const FuzzLine& line) {
     const uint32_t asked = in.ConsumeIntegralInRange<uint32_t>(0, 70000);
     // Exactly the room asked for, on the heap, so a byte past it is a sanitizer report.
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[std::max<uint32_t>(asked, 1)]);
@@ -150,18 +148,18 @@ void FuzzReadFileBytes(FuzzedDataProvider& in, FuzzPort& port) {
     } catch (const CSerialException&) {
     }
     if (asked > 0xFFFF) {
-        Check(!ok && count == asked && port.m_calls == 0, "a count above 65535 went out");
+        Check(!ok && count == asked && line.m_calls == 0, "a count above 65535 went out");
         return;
     }
     Check(ok ? status != ChipLink::Status::kReadReady : status == 0x5A, "read status");
-    if (!port.m_countSent) {
+    if (!line.m_countSent) {
         Check(count == asked, "read count changed before the request went out");
         return;
     }
     Check(count <= asked, "read count above the request");
     // The buffer holds the whole chunks in order, each cut to the room left.
     std::vector<uint8_t> expected;
-    for (const FuzzPort::Chunk& c : port.m_chunks) {
+    for (const FuzzLine::Chunk& c : line.m_chunks) {
         if (!c.whole)
             break;
         const std::size_t keep = std::min<std::size_t>(c.bytes.size(), asked - expected.size());
@@ -171,7 +169,7 @@ void FuzzReadFileBytes(FuzzedDataProvider& in, FuzzPort& port) {
     Check(std::equal(buffer.get(), buffer.get() + count, expected.begin()), "read bytes");
 }
 
-void FuzzWriteFileBytes(FuzzedDataProvider& in, FuzzPort& port) {
+void FuzzWriteFileBytes(FuzzedDataProvider& in, CSerialPort& port, const FuzzLine& line) {
     const uint32_t count = in.ConsumeIntegralInRange<uint32_t>(0, 70000);
     std::unique_ptr<uint8_t[]> data(new uint8_t[std::max<uint32_t>(count, 1)]);
     for (uint32_t i = 0; i < count; ++i)
@@ -183,12 +181,12 @@ void FuzzWriteFileBytes(FuzzedDataProvider& in, FuzzPort& port) {
     } catch (const CSerialException&) {
     }
     if (count > 0xFFFF) {
-        Check(!ok && port.m_calls == 0, "a count above 65535 went out");
+        Check(!ok && line.m_calls == 0, "a count above 65535 went out");
         return;
     }
     Check(ok ? status != ChipLink::Status::kWriteReady : status == 0x5A, "write status");
     uint32_t sent = 0;
-    for (const std::vector<uint8_t>& w : port.m_dataWrites) {
+    for (const std::vector<uint8_t>& w : line.m_dataWrites) {
         Check(w.size() <= count - sent, "wrote more than the count");
         Check(std::equal(w.begin(), w.end(), data.get() + sent), "wrote the wrong bytes");
         sent += static_cast<uint32_t>(w.size());
@@ -196,7 +194,7 @@ void FuzzWriteFileBytes(FuzzedDataProvider& in, FuzzPort& port) {
 }
 
 // The single-step operations: on false (or a raised exception) the out-value keeps what it had.
-void FuzzSingleStep(int op, FuzzedDataProvider& in, FuzzPort& port) {
+void FuzzSingleStep(int op, FuzzedDataProvider& in, CSerialPort& port) {
     const uint8_t before = in.ConsumeIntegral<uint8_t>();
     const uint8_t parameter = in.ConsumeIntegral<uint8_t>();
     uint8_t out = before;
@@ -253,13 +251,16 @@ void FuzzSingleStep(int op, FuzzedDataProvider& in, FuzzPort& port) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    FuzzPort port(in);
+    auto owned = std::make_unique<FuzzLine>(in);
+    const FuzzLine& line = *owned;
+    CSerialPort port;
+    port.OpenLine(std::move(owned), "fuzz");
     g_transcript.clear();
     const int op = in.ConsumeIntegralInRange(0, 12);
     if (op == 11)
-        FuzzReadFileBytes(in, port);
+        FuzzReadFileBytes(in, port, line);
     else if (op == 12)
-        FuzzWriteFileBytes(in, port);
+        FuzzWriteFileBytes(in, port, line);
     else
         FuzzSingleStep(op, in, port);
     return 0;

@@ -5,6 +5,7 @@
 // its own length, and nothing but regular files ever appears, all of them inside the folder.
 #include "ChipModel.h"
 #include "DiskFolder.h"
+#include "LineSpeed.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 chip.Expire(now);
                 continue;
             }
-            now += std::chrono::microseconds(1042);
+            now += LineSpeed::kByteTime;
             last = "";
             chip.Receive(bytes[i], now, reply);
             Check(reply.size() <= 256, "a reply longer than a length byte and 255 bytes");

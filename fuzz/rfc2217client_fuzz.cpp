@@ -34,17 +34,17 @@ void SetUp(Rfc2217Client& client) {
     AppendOption(server, kDo, kBinary);
     AppendOption(server, kWill, kBinary);
     AppendOption(server, kDo, kComPort);
-    AppendComPort32(server, kSetBaudRate + kServerOffset, 9600);
-    AppendComPort(server, kSetDataSize + kServerOffset, 8);
-    AppendComPort(server, kSetParity + kServerOffset, kParityNone);
-    AppendComPort(server, kSetStopSize + kServerOffset, kStopOne);
-    AppendComPort(server, kSetControl + kServerOffset, kControlNoFlow);
+    AppendComPort32(server, kSetBaudRate + kServerOffset, kLineBaud);
+    AppendComPort(server, kSetDataSize + kServerOffset, kLineDataSize);
+    AppendComPort(server, kSetParity + kServerOffset, kLineParity);
+    AppendComPort(server, kSetStopSize + kServerOffset, kLineStopSize);
+    AppendComPort(server, kSetControl + kServerOffset, kLineControl);
     AppendComPort(server, kPurgeData + kServerOffset, kPurgeBoth);
     std::vector<uint8_t> none(server.size());
     Check(client.Receive(server.data(), server.size(), none.data()) == 0,
           "set-up bytes read as data");
     Check(client.Ready() && client.PurgeAnswered(), "a proper set-up not taken");
-    client.Outgoing().clear();
+    client.TakeOutgoing();
 }
 
 // Feeds stream in reads of at most maxRead bytes; the data that came out.
@@ -57,8 +57,7 @@ std::vector<uint8_t> ReceiveSplit(Rfc2217Client& client, const std::vector<uint8
         const std::size_t got = client.Receive(stream.data() + at, n, room.data());
         Check(got <= n, "more data than bytes in one read");
         data.insert(data.end(), room.begin(), room.begin() + got);
-        outgoing += client.Outgoing().size();
-        client.Outgoing().clear();
+        outgoing += client.TakeOutgoing().size();
         at += n;
     }
     return data;

@@ -2,6 +2,7 @@
 // The device line on POSIX termios: COM numbers through the port map, raw 9600 8N1, exclusive;
 // the read time-outs over poll, sleeping while a reply comes in rather than waking per byte.
 #include "DeviceAccess.h"
+#include "LineSpeed.h"
 #include "PollWait.h"
 #include "PolledLine.h"
 #include "PortMap.h"
@@ -144,7 +145,7 @@ protected:
         if (m_flowing && timeoutMs != 0) {
             // Bytes are coming: sleep while the rest can arrive. Waiting on the terminal instead
             // would wake this process for every byte the line delivers.
-            auto us = static_cast<long long>(wanted) * kByteMicroseconds;
+            auto us = static_cast<long long>(wanted) * kByteMicroseconds.count();
             if (timeoutMs > 0)
                 us = std::min<long long>(us, timeoutMs * 1000LL);
             timespec pause{static_cast<time_t>(us / 1000000),
@@ -187,8 +188,8 @@ protected:
     }
 
 private:
-    // One character on the line at 9600 baud: start bit, 8 data bits, stop bit.
-    static constexpr long long kByteMicroseconds = 10 * 1000000LL / 9600;
+    static constexpr auto kByteMicroseconds =
+        std::chrono::duration_cast<std::chrono::microseconds>(LineSpeed::kByteTime);
 
     int m_fd;
     bool m_flowing = false; // the last look found bytes: the line is delivering

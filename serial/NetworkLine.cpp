@@ -61,10 +61,9 @@ public:
         m_connection.RaiseIfClosed();
         TakePurge();
 
-        std::vector<uint8_t> wire = std::move(m_client.Outgoing());
-        m_client.Outgoing().clear();
+        std::vector<uint8_t> wire = m_client.TakeOutgoing();
         const std::size_t controlBytes = wire.size();
-        m_client.AppendData(wire, bytes, count);
+        Rfc2217::AppendData(wire, bytes, count);
         const std::size_t sent = SendAll(wire, limited ? &deadline : nullptr);
         if (sent == wire.size())
             return count;
@@ -163,7 +162,7 @@ private:
         }
     }
 
-    // Turns the purges asked for into one request in Outgoing(); whether there was one.
+    // Turns the purges asked for into one request for the client to send; whether there was one.
     bool TakePurge() {
         if (m_purge == 0)
             return false;
@@ -201,10 +200,9 @@ private:
 
     // Answers to the server and purge requests, sent whole.
     void SendControl() {
-        if (m_client.Outgoing().empty())
+        if (!m_client.HasOutgoing())
             return;
-        std::vector<uint8_t> wire = std::move(m_client.Outgoing());
-        m_client.Outgoing().clear();
+        const std::vector<uint8_t> wire = m_client.TakeOutgoing();
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kControlSendMs);
         if (SendAll(wire, &deadline) != wire.size())
             RaiseNetFailure(NetFailure::TimedOut,

@@ -8,13 +8,18 @@
 
 namespace SerialPoll {
 
-// Milliseconds until deadline: 0 once it has passed, else rounded up, so that a wake-up never
-// comes before it.
+// Milliseconds from now until deadline: 0 once it has passed, else rounded up, so that a wake-up
+// never comes before it.
+inline int MillisecondsUntil(std::chrono::steady_clock::time_point deadline,
+                             std::chrono::steady_clock::time_point now) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
+    if (left <= 0)
+        return 0;
+    return static_cast<int>(std::min<long long>((left + 999) / 1000, INT_MAX));
+}
+
 inline int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left + 1, INT_MAX));
+    return MillisecondsUntil(deadline, std::chrono::steady_clock::now());
 }
 
 } // namespace SerialPoll

@@ -34,26 +34,28 @@ std::string ValueText(uint8_t command, uint32_t value) {
 } // namespace
 
 Rfc2217Client::Rfc2217Client()
-    : m_settings{{kSetBaudRate, 9600, "the speed", false},
-                 {kSetDataSize, 8, "the data size", false},
-                 {kSetParity, kParityNone, "the parity", false},
-                 {kSetStopSize, kStopOne, "the stop bits", false},
-                 {kSetControl, kControlNoFlow, "the flow control", false}} {
+    : m_settings{{kSetBaudRate, kLineBaud, "the speed", false},
+                 {kSetDataSize, kLineDataSize, "the data size", false},
+                 {kSetParity, kLineParity, "the parity", false},
+                 {kSetStopSize, kLineStopSize, "the stop bits", false},
+                 {kSetControl, kLineControl, "the flow control", false}} {
     AppendOption(m_outgoing, kWill, kBinary);
     AppendOption(m_outgoing, kDo, kBinary);
     AppendOption(m_outgoing, kWill, kComPort);
-    AppendComPort32(m_outgoing, kSetBaudRate, 9600);
-    AppendComPort(m_outgoing, kSetDataSize, 8);
-    AppendComPort(m_outgoing, kSetParity, kParityNone);
-    AppendComPort(m_outgoing, kSetStopSize, kStopOne);
-    AppendComPort(m_outgoing, kSetControl, kControlNoFlow);
+    for (const Setting& s : m_settings) {
+        if (s.command == kSetBaudRate)
+            AppendComPort32(m_outgoing, s.command, s.value);
+        else
+            AppendComPort(m_outgoing, s.command, static_cast<uint8_t>(s.value));
+    }
     // Whatever the line received before we set it up came at unknown settings.
     Purge(kPurgeBoth);
 }
 
-void Rfc2217Client::AppendData(std::vector<uint8_t>& out, const uint8_t* data,
-                               std::size_t count) const {
-    Rfc2217::AppendData(out, data, count);
+std::vector<uint8_t> Rfc2217Client::TakeOutgoing() {
+    std::vector<uint8_t> out;
+    out.swap(m_outgoing);
+    return out;
 }
 
 void Rfc2217Client::Purge(uint8_t which) {

@@ -15,10 +15,11 @@ class Rfc2217Client : private Rfc2217::Sink {
 public:
     Rfc2217Client();
 
-    // Appended to what goes to the server next: the greeting (binary both ways, the
-    // COM-PORT-OPTION, 9600 8N1 without flow control, a purge of both buffers) after
-    // construction, and answers to the server's option requests after Receive.
-    std::vector<uint8_t>& Outgoing() { return m_outgoing; }
+    // What goes to the server next, handed over once: the greeting (binary both ways, the
+    // COM-PORT-OPTION, the line settings of Rfc2217Codec.h, a purge of both buffers) after
+    // construction, answers to the server's option requests after Receive, purges after Purge.
+    std::vector<uint8_t> TakeOutgoing();
+    bool HasOutgoing() const { return !m_outgoing.empty(); }
 
     // Decodes count received bytes; the data bytes among them go to data (room for count bytes
     // always suffices) and their number is returned. Data that the server sent before it finished
@@ -26,9 +27,7 @@ public:
     // it from a device.
     std::size_t Receive(const uint8_t* bytes, std::size_t count, uint8_t* data);
 
-    // Data to send, 0xFF doubled.
-    void AppendData(std::vector<uint8_t>& out, const uint8_t* data, std::size_t count) const;
-    // Asks the server to purge (kPurgeReceive and/or kPurgeTransmit); appended to Outgoing().
+    // Asks the server to purge (kPurgeReceive and/or kPurgeTransmit); appended to what goes next.
     // Until its answer, received data is dropped when the receive buffer is purged.
     void Purge(uint8_t which);
 

@@ -4,6 +4,8 @@
 // out, so the same code runs under a fuzzer.
 #pragma once
 
+#include "LineSpeed.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,6 +49,14 @@ constexpr uint8_t kControlNoFlow = 1;
 constexpr uint8_t kPurgeReceive = 1;
 constexpr uint8_t kPurgeTransmit = 2;
 constexpr uint8_t kPurgeBoth = 3;
+
+// The settings every network line is set to and checked against: the chip's line, 9600 8N1
+// without flow control.
+constexpr uint32_t kLineBaud = LineSpeed::kBaud;
+constexpr uint8_t kLineDataSize = 8;
+constexpr uint8_t kLineParity = kParityNone;
+constexpr uint8_t kLineStopSize = kStopOne;
+constexpr uint8_t kLineControl = kControlNoFlow;
 
 // Data bytes as they go on the wire: 0xFF doubled.
 void AppendData(std::vector<uint8_t>& out, const uint8_t* data, std::size_t count);

@@ -12,12 +12,11 @@ std::unique_ptr<SerialLine> SerialLines::Open(const std::string& name) {
 CSerialPort::CSerialPort() = default;
 
 CSerialPort::~CSerialPort() {
-    CSerialPort::Close();
+    Close();
 }
 
 void CSerialPort::Open(int portNumber) {
     Close();
-    m_devicePath = "COM" + std::to_string(portNumber);
     m_devicePath = SerialLines::NameOfCom(portNumber);
     m_line = SerialLines::Open(m_devicePath);
 }
@@ -61,9 +60,37 @@ void CSerialPort::Purge(unsigned flags) {
 }
 
 unsigned CSerialPort::Write(const void* data, unsigned count) {
-    return Line().Write(data, count);
+    SerialLine& line = Line();
+    if (!m_record.HasReaders())
+        return line.Write(data, count);
+    unsigned done = 0;
+    try {
+        done = line.Write(data, count);
+    } catch (const CSerialException&) {
+        Note(LineEntry::Kind::Write, data, count, count, 0, true);
+        throw;
+    }
+    Note(LineEntry::Kind::Write, data, count, count, done, false);
+    return done;
 }
 
 unsigned CSerialPort::Read(void* data, unsigned count) {
-    return Line().Read(data, count);
+    SerialLine& line = Line();
+    if (!m_record.HasReaders())
+        return line.Read(data, count);
+    unsigned got = 0;
+    try {
+        got = line.Read(data, count);
+    } catch (const CSerialException&) {
+        Note(LineEntry::Kind::Read, data, 0, count, 0, true);
+        throw;
+    }
+    Note(LineEntry::Kind::Read, data, got, count, got, false);
+    return got;
+}
+
+void CSerialPort::Note(LineEntry::Kind kind, const void* bytes, unsigned count, unsigned asked,
+                       unsigned done, bool failed) const {
+    m_record.Add({kind, std::chrono::steady_clock::now(), static_cast<const uint8_t*>(bytes), count,
+                  asked, done, failed});
 }

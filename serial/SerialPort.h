@@ -14,6 +14,8 @@
 // Coming back short is not an error; the caller compares the count.
 #pragma once
 
+#include "LineRecord.h"
+
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -66,7 +68,8 @@ private:
 // What carries the bytes is chosen at open from the name (SerialLine.h): a device, or a network
 // line (rfc2217://HOST:PORT).
 // Every member but IsOpen and Close raises CSerialException on failure, and on a closed port.
-// The I/O members are virtual so that tests can script a chip without a device.
+// Tests script a chip with a SerialLine of their own, given to OpenLine; Open and OpenDevice are
+// virtual so that a test's port can choose that line when the code under test opens a COM number.
 class CSerialPort {
 public:
     CSerialPort();
@@ -84,35 +87,41 @@ public:
     // path on Linux (/dev/ttyUSB0, /dev/serial/by-id/...), "COMn" or "\\.\COMn" on Windows, and
     // rfc2217://HOST:PORT on both.
     virtual void OpenDevice(const std::string& device);
-    virtual bool IsOpen() const;
-    virtual void Close(); // never throws
+    // Opens with a line made elsewhere (a test's scripted chip, a line wrapped to watch it) under
+    // name, which DevicePath then gives; the port owns the line from here. Public because the port
+    // only forwards to its line and keeps nothing a foreign line could break.
+    void OpenLine(std::unique_ptr<SerialLine> line, const std::string& name);
+    bool IsOpen() const;
+    void Close(); // never throws
 
-    virtual void GetTimeouts(SerialTimeouts& t);
-    virtual void SetTimeouts(const SerialTimeouts& t);
+    void GetTimeouts(SerialTimeouts& t);
+    void SetTimeouts(const SerialTimeouts& t);
 
     // Drops bytes not yet sent (kPurgeTxClear) and bytes received but not yet read
     // (kPurgeRxClear).
-    virtual void Purge(unsigned flags);
+    void Purge(unsigned flags);
 
     // Writes every byte, looping over partial writes, and returns the count written: all of
     // them, unless write time-outs are set and run out first. A line that went away raises.
-    virtual unsigned Write(const void* data, unsigned count);
+    unsigned Write(const void* data, unsigned count);
 
     // Reads up to count bytes under the read time-outs above; returns the count read.
     // A line that went away (hang-up) raises CSerialException with EIO.
-    virtual unsigned Read(void* data, unsigned count);
+    unsigned Read(void* data, unsigned count);
 
     // The name that the last Open tried (empty before the first): for a COM number the device
     // path or network name it maps to.
     const std::string& DevicePath() const { return m_devicePath; }
 
-protected:
-    // Opens with a line made elsewhere (a test's), under name; the port owns it from here.
-    void OpenLine(std::unique_ptr<SerialLine> line, const std::string& name);
+    // Every Write and Read that reached the line, for whoever attaches to it; kept across opens.
+    LineRecord& Record() { return m_record; }
 
 private:
     SerialLine& Line() const;
+    void Note(LineEntry::Kind kind, const void* bytes, unsigned count, unsigned asked,
+              unsigned done, bool failed) const;
 
     std::unique_ptr<SerialLine> m_line;
     std::string m_devicePath;
+    LineRecord m_record;
 };

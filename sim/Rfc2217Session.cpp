@@ -29,8 +29,8 @@ Rfc2217Session::Rfc2217Session() {
 }
 
 bool Rfc2217Session::SettingsMatch() const {
-    return m_baud == 9600 && m_dataSize == 8 && m_parity == kParityNone && m_stopSize == kStopOne &&
-           m_flow == kControlNoFlow;
+    return m_baud == kLineBaud && m_dataSize == kLineDataSize && m_parity == kLineParity &&
+           m_stopSize == kLineStopSize && m_flow == kLineControl;
 }
 
 bool Rfc2217Session::TakeTransmitPurge() {

@@ -38,11 +38,11 @@ private:
     Rfc2217::Decoder m_decoder;
     std::vector<uint8_t> m_outgoing;
     std::vector<uint8_t>* m_data = nullptr;
-    uint32_t m_baud = 9600;
-    uint8_t m_dataSize = 8;
-    uint8_t m_parity = Rfc2217::kParityNone;
-    uint8_t m_stopSize = Rfc2217::kStopOne;
-    uint8_t m_flow = Rfc2217::kControlNoFlow;
+    uint32_t m_baud = Rfc2217::kLineBaud;
+    uint8_t m_dataSize = Rfc2217::kLineDataSize;
+    uint8_t m_parity = Rfc2217::kLineParity;
+    uint8_t m_stopSize = Rfc2217::kLineStopSize;
+    uint8_t m_flow = Rfc2217::kLineControl;
     bool m_transmitPurge = false;
     // Options each side has agreed to, so that nothing is acknowledged twice.
     bool m_local[256] = {};

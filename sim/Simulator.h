@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ChipModel.h"
+#include "LineSpeed.h"
 #include "SimLine.h"
 #include "SimOptions.h"
 
@@ -15,11 +16,11 @@ namespace xq520sim {
 
 class Trace;
 
-// One direction of the line: when each byte has fully crossed it. Paced, a byte takes 10 bits at
-// 9600 baud, and waits for the one before it; unpaced, it is there when it is ready.
+// One direction of the line: when each byte has fully crossed it. Paced, a byte takes its time on
+// the line (LineSpeed.h), and waits for the one before it; unpaced, it is there when it is ready.
 class LineSchedule {
 public:
-    static constexpr Clock::duration kByteTime = std::chrono::nanoseconds(1041667);
+    static constexpr Clock::duration kByteTime = LineSpeed::kByteTime;
 
     explicit LineSchedule(bool paced) : m_paced(paced) {}
     // Nothing is on the line any more.

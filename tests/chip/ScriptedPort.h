@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// A port that plays the chip from a script and records every purge, write and read call.
+// A port whose line plays the chip from a script and records every purge, write and read call.
+// The script and the record belong to the port and outlive each line it opens; the port is open
+// from the start, so that the chip operations can run at once.
 #pragma once
 
+#include "SerialLine.h"
 #include "SerialPort.h"
 
 #include <algorithm>
@@ -10,11 +13,14 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class ScriptedPort : public CSerialPort {
 public:
+    ScriptedPort() { OpenLine(std::make_unique<Line>(*this), ""); }
+
     // In a chip script: the read that meets it comes back short, as after a time-out.
     static constexpr int kSilence = -1;
 
@@ -80,39 +86,57 @@ public:
     static constexpr int kFailCode = EIO;
     static constexpr const wchar_t* kFailText = L"Input/output error";
 
-    // Open until closed, so that the chip operations can run at once. Open fails with the
-    // failure set here, as a missing or busy device does; or, with atTimeouts, it succeeds and
-    // setting the time-outs fails.
+    // Open fails with the failure set here, as a missing or busy device does; or, with atTimeouts,
+    // it succeeds and setting the time-outs fails.
     void FailOpen(int code, std::wstring text, bool atTimeouts = false) {
         m_openFailure = OpenFailure{code, std::move(text), atTimeouts};
     }
     // The port number of the last successful Open; 0 before.
     int OpenedPort() const { return m_openedPort; }
     const SerialTimeouts& Timeouts() const { return m_timeouts; }
+    // The time-outs the line has, open or not, as a driver keeps them between opens.
+    void PresetTimeouts(const SerialTimeouts& t) { m_timeouts = t; }
 
+    // COM portNumber is the scripted line again, as a device is the same device when reopened.
     void Open(int portNumber) override {
+        Close();
         if (m_openFailure.code != 0 && !m_openFailure.atTimeouts)
             throw CSerialException(m_openFailure.code, m_openFailure.text);
-        m_open = true;
+        // No device name: the code under test shows the failure's own text alone.
+        OpenLine(std::make_unique<Line>(*this), "");
         m_openedPort = portNumber;
     }
-    bool IsOpen() const override { return m_open; }
-    void Close() override { m_open = false; }
-    void GetTimeouts(SerialTimeouts& t) override { t = m_timeouts; }
-    void SetTimeouts(const SerialTimeouts& t) override {
+
+private:
+    class Line final : public SerialLine {
+    public:
+        explicit Line(ScriptedPort& port) : m_port(port) {}
+        SerialTimeouts GetTimeouts() override { return m_port.m_timeouts; }
+        void SetTimeouts(const SerialTimeouts& t) override { m_port.SetLineTimeouts(t); }
+        void Purge(unsigned flags) override { m_port.PurgeLine(flags); }
+        unsigned Write(const void* data, unsigned count) override {
+            return m_port.WriteLine(data, count);
+        }
+        unsigned Read(void* data, unsigned count) override { return m_port.ReadLine(data, count); }
+
+    private:
+        ScriptedPort& m_port;
+    };
+
+    void SetLineTimeouts(const SerialTimeouts& t) {
         if (m_openFailure.code != 0 && m_openFailure.atTimeouts)
             throw CSerialException(m_openFailure.code, m_openFailure.text);
         m_timeouts = t;
     }
 
-    void Purge(unsigned flags) override {
+    void PurgeLine(unsigned flags) {
         Enter();
         m_calls.push_back({Call::kPurge, flags, {}, 0, {}, 0});
         if (flags & kPurgeRxClear)
             m_waiting.clear();
     }
 
-    unsigned Write(const void* data, unsigned count) override {
+    unsigned WriteLine(const void* data, unsigned count) {
         Enter();
         const auto* bytes = static_cast<const uint8_t*>(data);
         m_calls.push_back({Call::kWrite, 0, {bytes, bytes + count}, 0, {}, 0});
@@ -120,7 +144,7 @@ public:
         return shortWrite != m_shortWrites.end() ? std::min(count, shortWrite->second) : count;
     }
 
-    unsigned Read(void* data, unsigned count) override {
+    unsigned ReadLine(void* data, unsigned count) {
         Enter();
         Call call{Call::kRead, 0, {}, count, {}, 0};
         auto* out = static_cast<uint8_t*>(data);
@@ -149,7 +173,6 @@ public:
         return call.got;
     }
 
-private:
     bool Settling() const {
         return m_timeouts.ReadIntervalTimeout == 0 && m_timeouts.ReadTotalTimeoutMultiplier == 0 &&
                m_timeouts.ReadTotalTimeoutConstant > 0 && m_timeouts.ReadTotalTimeoutConstant < 100;
@@ -168,7 +191,6 @@ private:
     std::size_t m_failAt = SIZE_MAX;
     std::vector<Call> m_calls;
     SerialTimeouts m_timeouts;
-    bool m_open = true;
     int m_openedPort = 0;
     struct OpenFailure {
         int code = 0; // 0: no failure

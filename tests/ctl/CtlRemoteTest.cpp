@@ -7,6 +7,7 @@
 #include "SimProcess.h"
 #include "TempDir.h"
 #include "TestFiles.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -79,16 +80,19 @@ TEST_F(CtlRemoteTest, PutAndGetThroughSer2netKeepEveryByte) {
 }
 
 // The bench host killed mid-transfer: the port failure's exit status; get leaves no file under
-// the local name nor a temporary one.
+// the local name nor a temporary one. Each kill lands once file data has crossed the line and
+// before all of it has (a copy takes about 13 s, paced).
 TEST_F(CtlRemoteTest, BenchKilledMidTransferFailsThePort) {
-    WriteFile(fs::path(disk.Path()) / "BIG.BIN", Pattern(12000));
-    Start({}); // paced: a copy takes about 13 s, so the kill lands inside it
+    const Bytes data = Pattern(12000);
+    WriteFile(fs::path(disk.Path()) / "BIG.BIN", data);
+    Start({});
     const fs::path target = fs::path(local.Path()) / "BIG.BIN";
     {
         CtlProcess get({"--port", bench->Name(), "get", "\\BIG.BIN", target.string()});
-        for (int i = 0; i < 200 && FilesLike(local.Path(), ".xq520ctl-").empty(); ++i)
-            std::this_thread::sleep_for(10ms);
-        std::this_thread::sleep_for(800ms);
+        // The first piece (4096 bytes, about 4.4 s) written to the temporary file: under way.
+        const auto copied = [&] { return SizeOfFileLike(local.Path(), ".xq520ctl-"); };
+        ASSERT_TRUE(WaitFor([&] { return copied() > 0; })) << "the get never started";
+        ASSERT_LT(copied(), data.size()) << "the get ended before the kill";
         bench->Kill();
         const CtlResult r = get.Wait();
         EXPECT_EQ(r.exit, 4) << r.err;
@@ -102,11 +106,12 @@ TEST_F(CtlRemoteTest, BenchKilledMidTransferFailsThePort) {
     sim.reset();
     Start({});
     const fs::path source = fs::path(local.Path()) / "UP.BIN";
-    WriteFile(source, Pattern(12000));
+    WriteFile(source, data);
     CtlProcess put({"--port", bench->Name(), "put", source.string()});
-    for (int i = 0; i < 200 && !fs::exists(fs::path(disk.Path()) / "UP.BIN"); ++i)
-        std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(800ms);
+    // The chip writes each chunk to its disk as it comes.
+    const fs::path chipFile = fs::path(disk.Path()) / "UP.BIN";
+    ASSERT_TRUE(WaitFor([&] { return SizeOf(chipFile) > 0; })) << "the put never started";
+    ASSERT_LT(SizeOf(chipFile), data.size()) << "the put ended before the kill";
     bench->Kill();
     const CtlResult r = put.Wait();
     EXPECT_EQ(r.exit, 4) << r.err;

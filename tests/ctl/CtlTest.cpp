@@ -8,6 +8,7 @@
 #include "SimProcess.h"
 #include "TempDir.h"
 #include "TestFiles.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -259,8 +260,8 @@ TEST_F(CtlTest, TemporaryFilesOfKilledRunsGoWithTheNextGet) {
     {
         CtlProcess get(
             {"--port", "COM" + std::to_string(kCom), "get", "\\BIG.BIN", target.string()});
-        for (int i = 0; i < 200 && FilesLike(local.Path(), ".xq520ctl-").empty(); ++i)
-            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(WaitFor([&] { return !FilesLike(local.Path(), ".xq520ctl-").empty(); }))
+            << "the get never made its temporary file";
         get.Signal(SIGKILL);
         EXPECT_EQ(get.Wait().exit, -1);
     }
@@ -330,10 +331,10 @@ TEST_F(CtlTest, SimulatorKilledMidGetLeavesNoFile) {
     StartSim({}); // paced: the copy takes about 13 s, so the kill lands inside it
     const fs::path target = fs::path(local.Path()) / "BIG.BIN";
     CtlProcess get({"--port", "COM" + std::to_string(kCom), "get", "\\BIG.BIN", target.string()});
-    // The temporary file is made first; then the chip's file is opened and read.
-    for (int i = 0; i < 200 && FilesLike(local.Path(), ".xq520ctl-").empty(); ++i)
-        std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(500ms);
+    // The first piece (4096 bytes) in the temporary file: the chip's file is being read.
+    const auto copied = [&] { return SizeOfFileLike(local.Path(), ".xq520ctl-"); };
+    ASSERT_TRUE(WaitFor([&] { return copied() > 0; })) << "the get never started";
+    ASSERT_LT(copied(), 12000u) << "the get ended before the kill";
     sim->Kill();
     const CtlResult r = get.Wait();
     EXPECT_EQ(r.exit, 4) << r.err;
@@ -391,20 +392,20 @@ TEST_F(CtlTest, CtrlCUnderTimeoutCountsEachPressOnceAndSaysWhatItLeaves) {
         const fs::path source = fs::path(local.Path()) / "INT.BIN";
         const fs::path target = fs::path(local.Path()) / "SRC.BIN";
         WriteFile(source, data);
+        fs::remove(fs::path(disk.Path()) / "INT.BIN"); // an earlier case's, to start from none
         const std::vector<std::string> args =
             c.put ? std::vector<std::string>{"put", source.string()}
                   : std::vector<std::string>{"get", "\\SRC.BIN", target.string()};
         std::vector<std::string> withPort{"--port", "COM" + std::to_string(kCom)};
         withPort.insert(withPort.end(), args.begin(), args.end());
         CtlProcess ctl(withPort, "", c.wrapper);
-        // The transfer is under way once the chip's file (put) or the temporary file (get) is
-        // there; the chip then has about 4 s of the first piece to go. A loaded machine may take
-        // seconds to start the two programs.
-        for (int i = 0; i < 3000 && (c.put ? !fs::exists(fs::path(disk.Path()) / "INT.BIN")
-                                           : FilesLike(local.Path(), ".xq520ctl-").empty());
-             ++i)
-            std::this_thread::sleep_for(10ms);
-        std::this_thread::sleep_for(1500ms);
+        // A piece is on the line once file data has crossed it: the first chunk on the chip's
+        // disk (put), the first piece in the temporary file (get); each piece takes about 4 s.
+        // A loaded machine may take seconds to start the two programs.
+        ASSERT_TRUE(WaitFor([&] {
+            return c.put ? SizeOf(fs::path(disk.Path()) / "INT.BIN") > 0
+                         : SizeOfFileLike(local.Path(), ".xq520ctl-") > 0;
+        })) << "the transfer never started";
         for (std::size_t i = 0; i < c.signals.size(); ++i) {
             if (i > 0)
                 std::this_thread::sleep_for(1s);

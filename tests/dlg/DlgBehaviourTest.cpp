@@ -76,7 +76,7 @@ TEST(DlgPortButton, OpensTheSelectedPortClosesAndOpensTheNextSelection) {
     SerialTimeouts before;
     before.WriteTotalTimeoutMultiplier = 3;
     before.WriteTotalTimeoutConstant = 7;
-    d.port.SetTimeouts(before);
+    d.port.PresetTimeouts(before);
 
     d.dlg.OnOpenClosePort();
     EXPECT_EQ(d.State(), Opened(1));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A real serial port that watches the byte-mode transfers going through it: which write data the
-// chip has acknowledged, and a hook to run at a chosen point of a transfer (to kill the chip).
+// A real serial port that watches the byte-mode transfers going through it, through its record of
+// the line: which write data the chip has acknowledged, and a hook to run at a chosen point of a
+// transfer (to kill the chip).
 #pragma once
 
 #include "ChipLink.h"
@@ -9,8 +10,11 @@
 #include <cstdint>
 #include <functional>
 
-class WatchedPort : public CSerialPort {
+class WatchedPort : public CSerialPort, private LineRecord::Reader {
 public:
+    WatchedPort() { Record().Attach(*this); }
+    ~WatchedPort() override { Record().Detach(*this); }
+
     // Runs hook once, right after the n-th (1-based) chunk of write data has gone out, or right
     // after the n-th ReadData frame.
     void AtDataChunk(int n, std::function<void()> hook) {
@@ -21,14 +25,22 @@ public:
     // Write data whose ByteWriteNext completion byte has come: the chip has it.
     uint64_t Acknowledged() const { return m_acknowledged; }
 
-    unsigned Write(const void* data, unsigned count) override {
-        const unsigned done = CSerialPort::Write(data, count);
-        const auto* bytes = static_cast<const uint8_t*>(data);
+private:
+    void OnLine(const LineEntry& entry) override {
+        if (entry.failed)
+            return;
+        if (entry.kind == LineEntry::Kind::Write)
+            Wrote(entry.bytes, entry.count, entry.done);
+        else
+            ReadBack(entry.bytes, entry.done);
+    }
+
+    void Wrote(const uint8_t* bytes, unsigned count, unsigned done) {
         if (m_dataNext) {
             m_dataNext = false;
             m_pending += done;
             Chunk();
-            return done;
+            return;
         }
         m_code = count >= 3 && bytes[0] == ChipLink::kSync1 && bytes[1] == ChipLink::kSync2
                      ? bytes[2]
@@ -36,12 +48,9 @@ public:
         m_replyBytes = 0;
         if (m_code == ChipLink::kReadData)
             Chunk();
-        return done;
     }
 
-    unsigned Read(void* data, unsigned count) override {
-        const unsigned got = CSerialPort::Read(data, count);
-        const auto* bytes = static_cast<const uint8_t*>(data);
+    void ReadBack(const uint8_t* bytes, unsigned got) {
         if (got > 0 && m_replyBytes == 0) {
             if (m_code == ChipLink::kRequestWriteData)
                 m_dataNext = bytes[0] > 0;
@@ -51,10 +60,8 @@ public:
             }
         }
         m_replyBytes += got;
-        return got;
     }
 
-private:
     void Chunk() {
         if (++m_chunks == m_hookAt && m_hook)
             m_hook();

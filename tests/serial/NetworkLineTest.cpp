@@ -24,6 +24,10 @@ Bytes AllByteValues() {
     return all;
 }
 
+// For a read that is to get its bytes: long enough for a loaded machine, and over as soon as they
+// have come.
+constexpr uint32_t kBytesComeMs = 30000;
+
 void SetReadTimeouts(CSerialPort& port, uint32_t interval, uint32_t constant) {
     SerialTimeouts t;
     t.ReadIntervalTimeout = interval;
@@ -136,7 +140,7 @@ TEST(NetworkLine, EveryByteValueCrossesBothWaysThroughTheEscapes) {
     FakeRfc2217Server server;
     CSerialPort port;
     port.OpenDevice(server.Name());
-    SetReadTimeouts(port, 0, 2000);
+    SetReadTimeouts(port, 0, kBytesComeMs);
     const Bytes all = AllByteValues();
 
     EXPECT_EQ(port.Write(all.data(), 256), 256u);
@@ -175,7 +179,7 @@ TEST(NetworkLine, PurgeDropsWhatTheServerHeldBeforeIt) {
     FakeRfc2217Server server(stale);
     CSerialPort port;
     port.OpenDevice(server.Name());
-    SetReadTimeouts(port, 0, 300);
+    SetReadTimeouts(port, 0, kBytesComeMs);
 
     const std::size_t before = server.RawReceived().size();
     port.Purge(kPurgeTxClear);
@@ -191,9 +195,9 @@ TEST(NetworkLine, PurgeDropsWhatTheServerHeldBeforeIt) {
                          0x57, 0xAB, 0x01};
     EXPECT_EQ(sent, expected);
     server.SendData({0x43});
-    uint8_t in[4] = {};
-    EXPECT_EQ(port.Read(in, 4), 1u);
-    EXPECT_EQ(in[0], 0x43);
+    uint8_t in = 0;
+    EXPECT_EQ(port.Read(&in, 1), 1u);
+    EXPECT_EQ(in, 0x43) << "a stale byte came first";
 }
 
 TEST(NetworkLine, AServerThatNeverAnswersPurgesStillCarriesData) {
@@ -202,7 +206,7 @@ TEST(NetworkLine, AServerThatNeverAnswersPurgesStillCarriesData) {
     FakeRfc2217Server server(mute);
     CSerialPort port;
     port.OpenDevice(server.Name());
-    SetReadTimeouts(port, 0, 500);
+    SetReadTimeouts(port, 0, kBytesComeMs);
     port.Purge(kPurgeRxClear);
     server.SendData({0x43});
     uint8_t in = 0;
@@ -216,7 +220,7 @@ TEST(NetworkLine, PurgesAnsweredOnceOrNeverCostNoMoreThanAnExchange) {
     FakeRfc2217Server server;
     CSerialPort port;
     port.OpenDevice(server.Name());
-    SetReadTimeouts(port, 0, 1500);
+    SetReadTimeouts(port, 0, kBytesComeMs);
     const uint8_t command = 0x57;
     server.AnswerPurges(false);
     for (int i = 0; i < 50; ++i) {
@@ -236,8 +240,10 @@ TEST(NetworkLine, PurgesAnsweredOnceOrNeverCostNoMoreThanAnExchange) {
     port.Write(&command, 1);
     ASSERT_EQ(server.Purges(53), 53);
     server.SendData({0x43});
+    SetReadTimeouts(port, 0, 1500); // past the time a purge's answer is waited for
     EXPECT_EQ(port.Read(&in, 1), 0u) << "held back for the unanswered purge";
     server.SendData({0x44});
+    SetReadTimeouts(port, 0, kBytesComeMs);
     EXPECT_EQ(port.Read(&in, 1), 1u) << "the line is not deaf after it";
     EXPECT_EQ(in, 0x44);
 }

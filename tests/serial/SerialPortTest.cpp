@@ -3,6 +3,7 @@
 #include "SerialPort.h"
 #include "Pty.h"
 #include "TempDir.h"
+#include "WaitFor.h"
 
 #include <cerrno>
 #include <future>
@@ -14,6 +15,10 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
+
+// For a read that is to get its bytes: long enough for a loaded machine, and over as soon as they
+// have come.
+constexpr uint32_t kBytesComeMs = 30000;
 
 std::string Narrow(const std::wstring& w) {
     return std::string(w.begin(), w.end());
@@ -62,12 +67,12 @@ TEST_F(SerialPortTest, OpensRaw9600EightNoneOneWithoutFlowControl) {
 }
 
 TEST_F(SerialPortTest, BytesPassUnchangedBothWays) {
-    OpenWithTimeouts(100, 20, 500);
+    OpenWithTimeouts(0, 0, kBytesComeMs);
     Bytes all(256);
     for (int i = 0; i < 256; ++i)
         all[i] = static_cast<uint8_t>(i);
     EXPECT_EQ(port.Write(all.data(), 256), 256u);
-    EXPECT_EQ(pty.Receive(256, 2s), all);
+    EXPECT_EQ(pty.Receive(256, 30s), all);
     pty.Send(all);
     Bytes in(256);
     EXPECT_EQ(port.Read(in.data(), 256), 256u);
@@ -159,7 +164,7 @@ TEST_F(SerialPortTest, SilentPeerReturnsNothingAfterTheTotal) {
 }
 
 TEST_F(SerialPortTest, BytesArrivingInPiecesAreGathered) {
-    OpenWithTimeouts(500, 20, 5000);
+    OpenWithTimeouts(kBytesComeMs, 0, kBytesComeMs);
     std::thread peer([&] {
         for (uint8_t b = 0; b < 5; ++b) {
             pty.Send({b});
@@ -213,24 +218,31 @@ TEST_F(SerialPortTest, IntervalSplitsAtLongPausesOnlyWhateverThePace) {
     }
 }
 
+// Each read returns at once with what has come, however little; the bytes sent come in the end.
 TEST_F(SerialPortTest, MaxIntervalWithoutTotalsReturnsWhatIsWaiting) {
     OpenWithTimeouts(kMaxTimeout, 0, 0);
     uint8_t in[4] = {};
     EXPECT_EQ(port.Read(in, 4), 0u);
     pty.Send({9, 8});
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(port.Read(in, 4), 2u);
+    Bytes got;
+    EXPECT_TRUE(WaitFor([&] {
+        const unsigned n = port.Read(in, 4);
+        got.insert(got.end(), in, in + n);
+        return got.size() >= 2;
+    }));
+    EXPECT_EQ(got, (Bytes{9, 8}));
 }
 
 TEST_F(SerialPortTest, PurgeDropsPendingInput) {
-    OpenWithTimeouts(100, 20, 200);
-    pty.Send({1, 2, 3, 4});
-    std::this_thread::sleep_for(50ms);
+    OpenWithTimeouts(0, 0, kBytesComeMs);
+    // The terminal takes one send whole: once its first bytes are read, the rest are waiting.
+    pty.Send({1, 2, 3, 4, 5, 6});
+    uint8_t in[2] = {};
+    ASSERT_EQ(port.Read(in, 2), 2u);
     port.Purge(kPurgeTxClear | kPurgeRxClear);
-    pty.Send({5});
-    uint8_t in[4] = {};
-    EXPECT_EQ(port.Read(in, 4), 1u);
-    EXPECT_EQ(in[0], 5);
+    pty.Send({9});
+    EXPECT_EQ(port.Read(in, 1), 1u);
+    EXPECT_EQ(in[0], 9) << "a byte from before the purge";
 }
 
 // Nobody reading: the write time-outs end a write that would block, with the count that went.

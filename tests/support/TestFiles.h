@@ -9,12 +9,23 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 inline std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
+
+// A file's size; 0 while it is not there.
+inline uintmax_t SizeOf(const std::filesystem::path& path) {
+    std::error_code e;
+    const uintmax_t size = std::filesystem::file_size(path, e);
+    return e ? 0 : size;
+}
+
+// The size of the one file in folder whose name holds part; 0 while there is none.
+inline uintmax_t SizeOfFileLike(const std::filesystem::path& folder, const std::string& part);
 
 inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& data) {
     std::ofstream out(path, std::ios::binary);
@@ -39,4 +50,9 @@ inline std::vector<std::string> FilesLike(const std::filesystem::path& folder,
         if (entry.path().filename().string().find(part) != std::string::npos)
             found.push_back(entry.path().filename().string());
     return found;
+}
+
+inline uintmax_t SizeOfFileLike(const std::filesystem::path& folder, const std::string& part) {
+    const std::vector<std::string> found = FilesLike(folder, part);
+    return found.size() == 1 ? SizeOf(folder / found[0]) : 0;
 }

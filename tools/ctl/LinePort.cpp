@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Tracing and data counting of LinePort.
+// LinePort's reading of the line: the trace, and the chunk the chip may be owed.
 #include "LinePort.h"
 
 #include "ChipProtocol.h"
@@ -27,8 +27,16 @@ void LinePort::BeginOperation(const char* name) {
     m_expect = Expect::Nothing;
 }
 
-void LinePort::TraceBytes(char direction, const uint8_t* bytes, unsigned count, const char* note) {
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
+void LinePort::OnLine(const LineEntry& entry) {
+    if (entry.kind == LineEntry::Kind::Write)
+        Wrote(entry);
+    else if (!entry.failed) // a read that failed brought nothing
+        ReadBack(entry);
+}
+
+void LinePort::TraceBytes(Clock::time_point at, char direction, const uint8_t* bytes,
+                          unsigned count, const char* note) {
+    const double ms = std::chrono::duration<double, std::milli>(at - m_start).count();
     char head[32];
     std::snprintf(head, sizeof head, "%8.3f %c ", ms, direction);
     std::string line = head;
@@ -37,8 +45,10 @@ void LinePort::TraceBytes(char direction, const uint8_t* bytes, unsigned count, 
     std::fputs(line.c_str(), m_trace);
 }
 
-unsigned LinePort::Write(const void* data, unsigned count) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
+// A write's bytes are traced even when the line refused them: they are what the program sent.
+void LinePort::Wrote(const LineEntry& entry) {
+    const uint8_t* bytes = entry.bytes;
+    const unsigned count = entry.count;
     const Expect before = m_expect;
     // Parameters and chunks may hold 57 AB themselves: only a write where a frame may come is one.
     const bool isFrame = before != Expect::WriteChunk && before != Expect::Parameter &&
@@ -72,20 +82,20 @@ unsigned LinePort::Write(const void* data, unsigned count) {
         m_expect = Expect::Nothing;
     }
     if (m_trace != nullptr)
-        TraceBytes('>', bytes, count, note);
+        TraceBytes(entry.at, '>', bytes, count, note);
     if (before == Expect::WriteChunk)
         m_expect = Expect::Nothing;
-    return CSerialPort::Write(data, count);
 }
 
-unsigned LinePort::Read(void* data, unsigned count) {
-    const unsigned got = CSerialPort::Read(data, count);
-    const auto* bytes = static_cast<const uint8_t*>(data);
+void LinePort::ReadBack(const LineEntry& entry) {
+    const uint8_t* bytes = entry.bytes;
+    const unsigned got = entry.count;
+    const unsigned count = entry.asked;
     if (m_trace != nullptr) {
         char note[64] = "";
         if (got < count)
             std::snprintf(note, sizeof note, "(%u of %u bytes: time-out)", got, count);
-        TraceBytes('<', bytes, got, note);
+        TraceBytes(entry.at, '<', bytes, got, note);
     }
     // The length RequestWriteData answers: the next write is data, however it looks.
     if (m_expect == Expect::WriteLength) {
@@ -97,5 +107,4 @@ unsigned LinePort::Read(void* data, unsigned count) {
         m_expect = Expect::Nothing;
         m_chunkOwed = false;
     }
-    return got;
 }

@@ -5,6 +5,7 @@
 #include "ChipLink.h"
 #include "ComRange.h"
 #include "LineSettle.h"
+#include "LineSpeed.h"
 #include "NetworkLine.h"
 #include "Platform.h"
 #include "PortAdvice.h"
@@ -12,6 +13,7 @@
 #include "Printable.h"
 #include "Text.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -143,8 +145,9 @@ void Session::UpdateStopTexts() {
     const StopState& s = m_stop;
     std::string first = "xq520ctl: Ctrl+C: ";
     if (s.pieceLeft > 0) {
-        // 10 bits a byte at 9600 baud, and the chunks' frames and replies on top.
-        const uint64_t seconds = (s.pieceLeft * 11 / 10 + 999) / 1000;
+        // The bytes' time on the line, and the chunks' frames and replies on top (about 6 %).
+        const auto seconds = static_cast<uint64_t>(
+            std::ceil(static_cast<double>(s.pieceLeft) * LineSpeed::kByteMs * 1.056 / 1000));
         first += "finishing the piece on the line (" + std::to_string(s.pieceLeft) +
                  " bytes, about " + std::to_string(seconds) + " s)";
     } else {
