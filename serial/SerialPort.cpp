@@ -17,7 +17,6 @@ CSerialPort::~CSerialPort() {
 
 void CSerialPort::Open(int portNumber) {
     Close();
-    m_devicePath = "COM" + std::to_string(portNumber);
     m_devicePath = SerialLines::NameOfCom(portNumber);
     m_line = SerialLines::Open(m_devicePath);
 }

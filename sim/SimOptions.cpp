@@ -2,7 +2,7 @@
 // Parsing of the simulator's options.
 #include "SimOptions.h"
 
-#include "ComRange.h"
+#include "ComNumber.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,8 +11,6 @@
 namespace xq520sim {
 
 namespace {
-
-constexpr long kLastCom = ComRange::kLast;
 
 bool ParseNumber(const std::string& text, long low, long high, long& value) {
     if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ')
@@ -87,9 +85,15 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
         bool flag = true; // options without a value must not be given one
         if (arg == "--com") {
             flag = false;
-            if (!number(1, kLastCom, n))
+            if (!takeValue())
                 return false;
-            options.com = static_cast<int>(n);
+            const std::optional<int> com = ComNumber::Parse(value);
+            if (!com) {
+                error = arg + ": \"" + value + "\" is not a COM number from " +
+                        std::to_string(ComRange::kFirst) + " to " + std::to_string(ComRange::kLast);
+                return false;
+            }
+            options.com = *com;
             options.comGiven = true;
         } else if (arg == "--rfc2217") {
             flag = false;
