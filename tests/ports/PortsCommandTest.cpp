@@ -288,7 +288,10 @@ TEST_F(PortsCommand, RefusalsLeaveThePortsFolderAlone) {
         {"unmap out of range", {"unmap", "1000"}, 2, "not '1000'"},
         {"map without device", {"map", "3"}, 2, "Usage: xq520dbg-ports"},
         {"list with arguments", {"list", "all"}, 2, "Usage: xq520dbg-ports"},
-        {"unknown command", {"frobnicate"}, 2, "unknown command 'frobnicate'\nUsage:"},
+        {"unknown command",
+         {"frobnicate"},
+         2,
+         "unknown command 'frobnicate' (xq520dbg-ports --help lists them)\nUsage:"},
         {"unknown option", {"--frobnicate"}, 2, "unknown option --frobnicate\nUsage:"},
         {"unmap unmapped", {"unmap", "3"}, 1, "COM3 is not mapped"},
         // A malformed name is a usage error, naming it and the forms taken; a URL of another

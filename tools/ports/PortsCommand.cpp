@@ -4,12 +4,12 @@
 
 #include "ComNumber.h"
 #include "NetworkName.h"
+#include "Options.h"
 #include "PortMap.h"
 #include "PortsPlatform.h"
-#include "xq520_version.h"
 
-#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 namespace Ports {
 
@@ -23,18 +23,28 @@ std::string Pad(const std::string& text, std::size_t width) {
     return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
-void PrintUsage(std::ostream& out) {
-    out << "Usage: " << kProgram << " [list]\n";
-    for (const std::string& form : Platform::kMapForms)
-        out << "       " << kProgram << " map N " << form << "\n";
-    out << "       " << kProgram << " unmap N\n\n";
-    Platform::PrintAbout(out);
-    const std::string help = Platform::kHelpSwitches, version = "-V, --version";
-    const std::size_t width = std::max(help.size(), version.size()) + 2;
-    out << "\n"
-        << "  " << Pad(help, width) << "print this text\n"
-        << "  " << Pad(version, width) << "print the version\n";
-}
+// The commands and their words; the words a command takes are checked by its handler, which
+// names what is missing.
+struct PortsParser {
+    Options::Parser parser{kProgram};
+    std::vector<std::string> words;
+
+    PortsParser() {
+        std::ostringstream head;
+        head << "Usage: " << kProgram << " [list]\n";
+        for (const std::string& form : Platform::kMapForms)
+            head << "       " << kProgram << " map N " << form << "\n";
+        head << "       " << kProgram << " unmap N\n\n";
+        Platform::PrintAbout(head);
+        head << "\n";
+        parser.Help(head.str(), {}, 17);
+        parser.HelpFlag(Platform::kHelpText);
+        parser.VersionFlag("print the version");
+        for (const char* command : {"list", "map", "unmap"})
+            parser.AddCommand(command).Words(words);
+        parser.AddCommand("help");
+    }
+};
 
 int BadComNumber(std::ostream& err, const std::string& text) {
     Error(err) << "COM number must be a whole number from " << ComRange::kFirst << " to "
@@ -89,24 +99,24 @@ int MapNetwork(int number, const std::string& name, std::ostream& out, std::ostr
     return kSuccess;
 }
 
-int Map(const std::vector<std::string>& args, const MayOpen& mayOpen, std::ostream& out,
+int Map(const std::vector<std::string>& words, const MayOpen& mayOpen, std::ostream& out,
         std::ostream& err) {
-    if (args.size() != 3)
+    if (words.size() != 2)
         return UsageError(err, std::string("map needs a COM number and ") + Platform::kMapTarget);
-    const std::optional<int> number = ComNumber::Parse(args[1]);
+    const std::optional<int> number = ComNumber::Parse(words[0]);
     if (!number)
-        return BadComNumber(err, args[1]);
-    if (SerialLines::IsNetworkName(args[2]))
-        return MapNetwork(*number, args[2], out, err);
-    return Platform::MapDevice(*number, args[2], mayOpen, out, err);
+        return BadComNumber(err, words[0]);
+    if (SerialLines::IsNetworkName(words[1]))
+        return MapNetwork(*number, words[1], out, err);
+    return Platform::MapDevice(*number, words[1], mayOpen, out, err);
 }
 
-int Unmap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 2)
+int Unmap(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+    if (words.size() != 1)
         return UsageError(err, "unmap needs a COM number");
-    const std::optional<int> number = ComNumber::Parse(args[1]);
+    const std::optional<int> number = ComNumber::Parse(words[0]);
     if (!number)
-        return BadComNumber(err, args[1]);
+        return BadComNumber(err, words[0]);
     std::string old, error;
     if (!PortMap::Unmap(*number, old, error)) {
         Error(err) << error << "\n";
@@ -133,8 +143,7 @@ bool MapAndReport(int number, const std::string& target, std::ostream& out, std:
 }
 
 int UsageError(std::ostream& err, const std::string& problem) {
-    Error(err) << problem << "\n";
-    PrintUsage(err);
+    Error(err) << problem << "\n" << PortsParser().parser.Refusal();
     return kUsage;
 }
 
@@ -144,29 +153,30 @@ int RunPortsCommand(const std::vector<std::string>& args, std::ostream& out, std
 
 int RunPortsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                     const MayOpen& mayOpen) {
+    PortsParser p;
+    std::string error;
+    if (!p.parser.Parse(args, error)) {
+        Error(err) << error << "\n" << p.parser.Refusal();
+        return kUsage;
+    }
+    if (p.parser.HelpAsked() || p.parser.Chosen() == "help") {
+        out << p.parser.HelpText();
+        return kSuccess;
+    }
+    if (p.parser.VersionAsked()) {
+        out << p.parser.VersionLine();
+        return kSuccess;
+    }
     try {
-        if (args.empty())
+        const std::string command = p.parser.Chosen();
+        if (command.empty())
             return List(true, mayOpen, out);
-        const std::string& command = args[0];
-        if (command == "--help" || command == "-h" || command == "help" ||
-            Platform::IsHelpWord(command)) {
-            PrintUsage(out);
-            return kSuccess;
-        }
-        if (command == "--version" || command == "-V") {
-            out << kProgram << " " << XQ520_VERSION << "\n";
-            return kSuccess;
-        }
         if (command == "list")
-            return args.size() == 1 ? List(false, mayOpen, out)
-                                    : UsageError(err, "list takes no arguments");
+            return p.words.empty() ? List(false, mayOpen, out)
+                                   : UsageError(err, "list takes no arguments");
         if (command == "map")
-            return Map(args, mayOpen, out, err);
-        if (command == "unmap")
-            return Unmap(args, out, err);
-        if (command.size() > 1 && command[0] == '-')
-            return UsageError(err, "unknown option " + command);
-        return UsageError(err, "unknown command '" + command + "'");
+            return Map(p.words, mayOpen, out, err);
+        return Unmap(p.words, out, err);
     } catch (const std::filesystem::filesystem_error& e) {
         Error(err) << e.code().message() << ": " << e.path1().string() << "\n";
     } catch (const std::exception& e) {

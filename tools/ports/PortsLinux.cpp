@@ -100,7 +100,7 @@ int CheckDevice(const std::string& device, std::ostream& err) {
 
 const std::vector<std::string> kMapForms = {"DEVICE", "rfc2217://HOST:PORT"};
 const char* const kMapTarget = "a device";
-const char* const kHelpSwitches = "-h, --help";
+const char* const kHelpText = "print this text";
 const char* const kEntriesIn = "links in";
 const char* const kOtherNumbers = "Any other COM N opens /dev/ttyS<N-1>.";
 
@@ -111,10 +111,6 @@ void PrintAbout(std::ostream& out) {
         << "as ser2net serves it; an IPv6 address in brackets), or removes that mapping.\n"
         << "Mappings are links in " << PortMap::Location() << ";\n"
         << "an unmapped COM N opens /dev/ttyS<N-1>.\n";
-}
-
-bool IsHelpWord(const std::string&) {
-    return false;
 }
 
 bool MayOpenDevice(const std::string& device) {

@@ -34,9 +34,8 @@ extern const char* const kMapTarget;
 // The usage's paragraph on what the program does and where the map lives.
 void PrintAbout(std::ostream& out);
 
-// The help switches the usage lists ("-h, --help", with "/?" on Windows); whether word is one.
-extern const char* const kHelpSwitches;
-bool IsHelpWord(const std::string& word);
+// What the help says of -h and --help (and of /?, which the option parser takes on Windows).
+extern const char* const kHelpText;
 
 // How the listing speaks of the map's entries ("links in", "values in"), and its closing line on
 // what a number without one opens.

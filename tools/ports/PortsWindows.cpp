@@ -10,7 +10,7 @@ namespace Ports::Platform {
 
 const std::vector<std::string> kMapForms = {"rfc2217://HOST:PORT"};
 const char* const kMapTarget = "rfc2217://HOST:PORT";
-const char* const kHelpSwitches = "-h, --help, /?";
+const char* const kHelpText = "print this text (/? too)";
 const char* const kEntriesIn = "values in";
 const char* const kOtherNumbers =
     "Any other COM number opens Windows' own port: COM12 opens \\\\.\\COM12";
@@ -23,10 +23,6 @@ void PrintAbout(std::ostream& out) {
         << "mapping. Mappings are string values COMn under\n"
         << PortMap::Location() << ";\n"
         << "a COM number without one opens \\\\.\\COMn as always.\n";
-}
-
-bool IsHelpWord(const std::string& word) {
-    return word == "/?";
 }
 
 bool MayOpenDevice(const std::string&) {
