@@ -78,7 +78,8 @@ if ctl 4 "COM11 unmapped" --port COM11 version; then ok "COM11 unmapped is a por
 for given in /dev/ttyS0 tcp://127.0.0.1:4000 rfc2217://127.0.0.1 rfc2217://127.0.0.1:99999; do
     status=0
     wine "$ports" map 12 "$given" >out 2>&1 || status=$?
-    if [ "$status" -eq 2 ] && grep -qF "not '$given'" out; then ok "map 12 $given refused"; else
+    # (The option parser takes /dev/ttyS0 for a Windows-style option, an unexpected one.)
+    if [ "$status" -eq 2 ] && grep -qF "'$given'" out; then ok "map 12 $given refused"; else
         bad "map 12 $given: exit $status: $(cat out)"
     fi
 done
@@ -103,7 +104,10 @@ for n in 0 256; do
         bad "map $n: exit $status: $(cat out)"
     fi
 done
-if wine "$ports" list 2>&1 | grep -q '^  COM.* -> '; then bad "mappings left: $(wine "$ports" list 2>&1)"; fi
+# (Other tests of the stage share the prefix and may hold mappings of their own.)
+if wine "$ports" list 2>&1 | grep -E -q '^  COM(1|100|255) +-> '; then
+    bad "mappings left: $(wine "$ports" list 2>&1)"
+fi
 
 # The help and the version, as every program gives them; /? as Windows programs do.
 for option in -h --help '/?'; do

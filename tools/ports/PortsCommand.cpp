@@ -17,11 +17,11 @@ std::ostream& Error(std::ostream& err) {
     return err << kProgram << ": ";
 }
 
-namespace {
-
 std::string Pad(const std::string& text, std::size_t width) {
     return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
+
+namespace {
 
 // The commands and their words; the words a command takes are checked by its handler, which
 // names what is missing.

@@ -59,10 +59,6 @@ std::string Describe(const SerialDevice& d) {
     return text;
 }
 
-std::string Pad(const std::string& text, std::size_t width) {
-    return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
-}
-
 // Permission to open is the usual stumbling block with a new adapter; say so before the program
 // fails on it. Root passes every check, so this only ever speaks to ordinary users.
 void WarnIfNotAccessible(const std::string& device, const MayOpen& mayOpen, std::ostream& out) {

@@ -18,6 +18,9 @@ constexpr const char* kProgram = "xq520dbg-ports";
 // "xq520dbg-ports: " before an error, to err.
 std::ostream& Error(std::ostream& err);
 
+// text, then spaces up to width: the listing's columns.
+std::string Pad(const std::string& text, std::size_t width);
+
 // Reports a usage error, then the usage; returns kUsage.
 int UsageError(std::ostream& err, const std::string& problem);
 
