@@ -2,7 +2,7 @@
 // The device line on the Windows communications functions: \\.\COMn, 9600 8N1, native time-outs.
 #include <windows.h>
 
-#include "PortMapWindows.h"
+#include "PortMap.h"
 #include "SerialLine.h"
 #include "TextConvert.h"
 
@@ -138,10 +138,7 @@ private:
 } // namespace
 
 std::string SerialLines::NameOfCom(int portNumber) {
-    const std::string network = WindowsPortMap::NameFor(portNumber);
-    if (!network.empty())
-        return network;
-    return "\\\\.\\COM" + std::to_string(portNumber);
+    return PortMap::DeviceFor(portNumber);
 }
 
 std::unique_ptr<SerialLine> SerialLines::OpenDevice(const std::string& device) {

@@ -3,19 +3,13 @@
 // (rfc2217://HOST:PORT, an IPv6 address in brackets).
 #pragma once
 
+#include "NetworkName.h"
 #include "SerialLine.h"
 
 #include <memory>
 #include <string>
 
 namespace SerialLines {
-
-// Whether name is a network port name (it starts with rfc2217://, in any case).
-bool IsNetworkName(const std::string& name);
-
-// Splits rfc2217://HOST:PORT; false for anything else (no host, no port, a port outside 1 to
-// 65535, anything after the port).
-bool ParseNetworkName(const std::string& name, std::string& host, std::string& port);
 
 // Connects (within kConnectMs), sets the remote line to 9600 8N1 without flow control and checks
 // the server's answers (within kNegotiateMs), and purges both of its buffers. Raises

@@ -2,7 +2,7 @@
 // Open-failure advice on Linux: the ports folder's mappings and the device's group and mode.
 #include "PortAdvice.h"
 
-#include "NetworkLine.h"
+#include "NetworkName.h"
 #include "TextConvert.h"
 
 #include "DeviceAccess.h"
@@ -18,7 +18,7 @@ namespace {
 
 bool Mapped(int comNumber) {
     struct stat st {};
-    return ::lstat(PortMap::LinkPath(comNumber).c_str(), &st) == 0;
+    return ::lstat(PortMap::EntryLocation(comNumber).c_str(), &st) == 0;
 }
 
 } // namespace

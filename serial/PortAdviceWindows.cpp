@@ -2,8 +2,8 @@
 // Open-failure advice on Windows, where the COM number is the device's own name.
 #include "PortAdvice.h"
 
-#include "NetworkLine.h"
-#include "PortMapWindows.h"
+#include "NetworkName.h"
+#include "PortMap.h"
 
 #include <winsock2.h>
 
@@ -20,8 +20,7 @@ bool RemovedStaleSimulator(int error, const std::string& device, int comNumber) 
     std::string host, port, old, problem;
     return error == WSAECONNREFUSED && comNumber > 0 &&
            SerialLines::ParseNetworkName(device, host, port) && host == "127.0.0.1" &&
-           WindowsPortMap::NameFor(comNumber) == device &&
-           WindowsPortMap::Unmap(comNumber, old, problem);
+           PortMap::MappedTo(comNumber) == device && PortMap::Unmap(comNumber, old, problem);
 }
 
 } // namespace

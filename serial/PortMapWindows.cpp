@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The Windows COM-number map in the registry.
+// The COM-number map on Windows: network names in the registry.
 #include <windows.h>
 
-#include "NetworkLine.h"
-#include "PortMapWindows.h"
+#include "ComNumber.h"
+#include "NetworkName.h"
+#include "PortMap.h"
 #include "TextConvert.h"
 
-#include <algorithm>
-
-namespace WindowsPortMap {
+namespace PortMap {
 
 namespace {
 
 const wchar_t* const kKey = L"Software\\xq520dbg\\Ports";
+const char* const kKeyText = "HKEY_CURRENT_USER\\Software\\xq520dbg\\Ports";
 
 std::wstring ValueName(int portNumber) {
-    return L"COM" + std::to_wstring(portNumber);
+    const std::string name = ComNumber::Name(portNumber);
+    return std::wstring(name.begin(), name.end());
 }
 
 // Network names are ASCII; anything else in a value is not one of ours.
@@ -55,11 +56,11 @@ bool IsEmpty(HKEY key) {
 // Unmap's outcome from a registry status: a missing key or value means the number was not mapped.
 bool UnmapSucceeded(LSTATUS rc, int portNumber, std::string& error) {
     if (rc == ERROR_FILE_NOT_FOUND) {
-        error = "COM" + std::to_string(portNumber) + " is not mapped";
+        error = ComNumber::Name(portNumber) + " is not mapped";
         return false;
     }
     if (rc != ERROR_SUCCESS) {
-        error = ErrorText(rc);
+        error = std::string(kKeyText) + ": " + ErrorText(rc);
         return false;
     }
     return true;
@@ -67,7 +68,20 @@ bool UnmapSucceeded(LSTATUS rc, int portNumber, std::string& error) {
 
 } // namespace
 
-std::string NameFor(int portNumber) {
+std::string Location() {
+    return kKeyText;
+}
+
+std::string EntryLocation(int portNumber) {
+    return std::string(kKeyText) + "\\" + ComNumber::Name(portNumber);
+}
+
+std::string DeviceFor(int portNumber) {
+    const std::string network = MappedTo(portNumber);
+    return network.empty() ? "\\\\.\\" + ComNumber::Name(portNumber) : network;
+}
+
+std::string MappedTo(int portNumber) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return {};
@@ -76,22 +90,26 @@ std::string NameFor(int portNumber) {
     return SerialLines::IsNetworkName(name) ? name : std::string();
 }
 
-bool Map(int portNumber, const std::string& name, std::string& old, std::string& error) {
+bool Map(int portNumber, const std::string& target, std::string& old, std::string& error) {
+    if (!SerialLines::IsNetworkName(target)) {
+        error = "only serial lines over the network are mapped on Windows, not '" + target + "'";
+        return false;
+    }
     HKEY key = nullptr;
     LSTATUS rc = RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE,
                                  nullptr, &key, nullptr);
     if (rc != ERROR_SUCCESS) {
-        error = ErrorText(rc);
+        error = std::string(kKeyText) + ": " + ErrorText(rc);
         return false;
     }
     old = ReadString(key, ValueName(portNumber));
-    const std::wstring wide(name.begin(), name.end());
+    const std::wstring wide(target.begin(), target.end());
     rc = RegSetValueExW(key, ValueName(portNumber).c_str(), 0, REG_SZ,
                         reinterpret_cast<const BYTE*>(wide.c_str()),
                         static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
     if (rc != ERROR_SUCCESS) {
-        error = ErrorText(rc);
+        error = std::string(kKeyText) + ": " + ErrorText(rc);
         return false;
     }
     return true;
@@ -121,39 +139,14 @@ bool Unmap(int portNumber, std::string& old, std::string& error) {
     return UnmapSucceeded(rc, portNumber, error);
 }
 
-std::vector<std::pair<int, std::string>> List() {
-    std::vector<std::pair<int, std::string>> mappings;
-    for (int n = 1; n <= 255; ++n) {
-        const std::string name = NameFor(n);
+std::vector<Mapping> List() {
+    std::vector<Mapping> mappings;
+    for (int n = ComRange::kFirst; n <= ComRange::kLast; ++n) {
+        const std::string name = MappedTo(n);
         if (!name.empty())
-            mappings.emplace_back(n, name);
+            mappings.push_back({n, name});
     }
     return mappings;
 }
 
-std::vector<std::string> SystemPorts() {
-    std::vector<std::string> ports;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return ports;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD nameLength = 256;
-        wchar_t data[64] = {};
-        DWORD size = sizeof data - sizeof(wchar_t);
-        DWORD type = 0;
-        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(data),
-                          &size) != ERROR_SUCCESS)
-            break;
-        if (type == REG_SZ)
-            ports.push_back(Narrow(data));
-    }
-    RegCloseKey(key);
-    std::sort(ports.begin(), ports.end(), [](const std::string& a, const std::string& b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
-    return ports;
-}
-
-} // namespace WindowsPortMap
+} // namespace PortMap

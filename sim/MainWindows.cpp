@@ -7,7 +7,7 @@
 #include <timeapi.h>
 #include <winsock2.h>
 
-#include "PortMapWindows.h"
+#include "PortMap.h"
 #include "Rfc2217Server.h"
 #include "SimOptions.h"
 #include "Simulator.h"
@@ -83,29 +83,6 @@ std::string NewTemporaryFolder() {
                             "no new folder in " + base.u8string());
 }
 
-// COM N named in the registry while the simulator runs; removed at exit only while it still names
-// this simulator, so a newer one's mapping survives.
-class ComMapping {
-public:
-    ComMapping(int number, const std::string& name) : m_number(number), m_name(name) {
-        std::string old, error;
-        if (!WindowsPortMap::Map(number, name, old, error))
-            throw std::runtime_error("cannot map COM" + std::to_string(number) + ": " + error);
-    }
-    ~ComMapping() {
-        if (WindowsPortMap::NameFor(m_number) != m_name)
-            return;
-        std::string old, error;
-        WindowsPortMap::Unmap(m_number, old, error);
-    }
-    ComMapping(const ComMapping&) = delete;
-    ComMapping& operator=(const ComMapping&) = delete;
-
-private:
-    int m_number;
-    std::string m_name;
-};
-
 // Starts program (beside this executable unless it has a path) and raises the stop once it ends.
 // Returns false with the system's code when it does not start.
 bool StartCompanion(const std::string& program, DWORD& error) {
@@ -172,7 +149,7 @@ int main(int argc, char** argv) {
         if (options.comGiven) {
             mapping = std::make_unique<ComMapping>(options.com, server.Name());
             std::printf("xq520sim: COM%d is %s (mapped in %s)\n", options.com,
-                        server.Name().c_str(), WindowsPortMap::kKeyText);
+                        server.Name().c_str(), PortMap::Location().c_str());
         }
         chip.PrintReady();
 

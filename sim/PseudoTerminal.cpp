@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Pseudo-terminal and ports-folder link of the simulator.
+// The simulator's pseudo-terminal.
 #include "PseudoTerminal.h"
-
-#include "PortMap.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -51,32 +49,6 @@ PseudoTerminal::PseudoTerminal() {
 PseudoTerminal::~PseudoTerminal() {
     close(m_slave);
     close(m_master);
-}
-
-ComLink::ComLink(int portNumber, const std::string& device)
-    : m_path(PortMap::LinkPath(portNumber)), m_device(device) {
-    std::error_code ec;
-    std::filesystem::create_directories(PortMap::PortsFolder(), ec);
-    if (ec)
-        throw std::system_error(ec, PortMap::PortsFolder());
-    // A new link renamed over the old one, so the name never goes missing in between.
-    const std::string temporary = m_path + ".xq520sim." + std::to_string(getpid());
-    unlink(temporary.c_str());
-    if (symlink(device.c_str(), temporary.c_str()) != 0)
-        Fail(temporary);
-    if (rename(temporary.c_str(), m_path.c_str()) != 0) {
-        const int e = errno;
-        unlink(temporary.c_str());
-        errno = e;
-        Fail(m_path);
-    }
-}
-
-ComLink::~ComLink() {
-    char target[4096];
-    const ssize_t n = readlink(m_path.c_str(), target, sizeof target);
-    if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == m_device)
-        unlink(m_path.c_str());
 }
 
 } // namespace xq520sim

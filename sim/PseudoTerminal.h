@@ -25,20 +25,4 @@ private:
     std::string m_slavePath;
 };
 
-// The link COMn -> device in the ports folder, replacing whatever was there. Removed on
-// destruction only while it still names device, so a newer simulator's link survives.
-class ComLink {
-public:
-    ComLink(int portNumber, const std::string& device); // throws std::system_error
-    ~ComLink();
-    ComLink(const ComLink&) = delete;
-    ComLink& operator=(const ComLink&) = delete;
-
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-    std::string m_device;
-};
-
 } // namespace xq520sim

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The server's sockets on POSIX.
+#include "NetworkName.h"
 #include "ServerSocket.h"
 
 #include <arpa/inet.h>
@@ -61,7 +62,7 @@ Socket Listen(const std::string& host, const std::string& port, std::string& nam
     sockaddr_storage bound{};
     socklen_t length = sizeof bound;
     getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length);
-    name = "rfc2217://" + AddressText(bound);
+    name = SerialLines::NetworkName(AddressText(bound));
     return listener;
 }
 

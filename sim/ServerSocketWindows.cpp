@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "NetworkName.h"
 #include "ServerSocket.h"
 
 #include <climits>
@@ -71,7 +72,7 @@ Socket Listen(const std::string& host, const std::string& port, std::string& nam
     sockaddr_storage bound{};
     int length = sizeof bound;
     getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length);
-    name = "rfc2217://" + AddressText(bound);
+    name = SerialLines::NetworkName(AddressText(bound));
     return listener;
 }
 

@@ -2,7 +2,7 @@
 // Parsing of the simulator's options.
 #include "SimOptions.h"
 
-#include "ComRange.h"
+#include "ComNumber.h"
 
 #include "Options.h"
 
@@ -21,13 +21,20 @@ struct SimParser {
         parser.Help(kUsage.head);
         Options::Command& program = parser.Program();
         program
-            .Number(
+            .Text(
                 "--com", "N",
-                [&o](long n) {
-                    o.com = static_cast<int>(n);
+                [&o](const std::string& value) {
+                    o.com = ComNumber::Parse(value).value_or(0);
                     o.comGiven = true;
                 },
-                1, ComRange::kLast, kUsage.com)
+                kUsage.com,
+                [](const std::string& value) {
+                    return ComNumber::Parse(value)
+                               ? std::string()
+                               : "\"" + value + "\" is not a COM number from " +
+                                     std::to_string(ComRange::kFirst) + " to " +
+                                     std::to_string(ComRange::kLast);
+                })
             .Text(
                 "--rfc2217", "[HOST:]PORT",
                 [&o](const std::string& value) {

@@ -3,10 +3,12 @@
 #include "Startup.h"
 
 #include "DiskFolder.h"
+#include "PortMap.h"
 #include "Trace.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 namespace xq520sim {
 
@@ -109,6 +111,19 @@ const char* EventName(ChipModel::Event event) {
         return "drop";
     }
     return "?";
+}
+
+ComMapping::ComMapping(int number, const std::string& target) : m_number(number), m_target(target) {
+    std::string old, error;
+    if (!PortMap::Map(number, target, old, error))
+        throw std::runtime_error("cannot map COM" + std::to_string(number) + ": " + error);
+}
+
+ComMapping::~ComMapping() {
+    if (PortMap::MappedTo(m_number) != m_target)
+        return;
+    std::string old, error;
+    PortMap::Unmap(m_number, old, error);
 }
 
 } // namespace xq520sim

@@ -52,6 +52,20 @@ private:
     Trace m_trace;
 };
 
+// COM N mapped to the simulator's line while it runs, replacing any older mapping. Removed at
+// exit only while it still names this simulator, so a newer one's mapping survives.
+class ComMapping {
+public:
+    ComMapping(int number, const std::string& target); // throws std::runtime_error
+    ~ComMapping();
+    ComMapping(const ComMapping&) = delete;
+    ComMapping& operator=(const ComMapping&) = delete;
+
+private:
+    int m_number;
+    std::string m_target;
+};
+
 // The fault options in force, as " --silent --gap 150" (empty when none).
 std::string FaultList(const SimOptions& o);
 

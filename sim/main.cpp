@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // xq520sim: an XQ520 chip on a pseudo-terminal or an RFC 2217 server, for trying xq520dbg and
 // testing it end to end.
+#include "PortMap.h"
 #include "PseudoTerminal.h"
 #include "PtyLine.h"
 #include "Rfc2217Server.h"
@@ -67,23 +68,23 @@ int main(int argc, char** argv) {
         // asked, since the default COM 1 may be a real port's mapping).
         std::unique_ptr<PseudoTerminal> terminal;
         std::unique_ptr<SimLine> line;
-        std::unique_ptr<ComLink> link;
+        std::unique_ptr<ComMapping> mapping;
         if (options.rfc2217) {
             auto server =
                 std::make_unique<Rfc2217Server>(options.listenHost, options.listenPort,
                                                 std::chrono::milliseconds(options.idleLimitMs));
             std::printf("xq520sim: serving %s\n", server->Name().c_str());
             if (options.comGiven) {
-                link = std::make_unique<ComLink>(options.com, server->Name());
+                mapping = std::make_unique<ComMapping>(options.com, server->Name());
                 std::printf("xq520sim: COM%d is %s (link %s)\n", options.com,
-                            server->Name().c_str(), link->Path().c_str());
+                            server->Name().c_str(), PortMap::EntryLocation(options.com).c_str());
             }
             line = std::move(server);
         } else {
             terminal = std::make_unique<PseudoTerminal>();
-            link = std::make_unique<ComLink>(options.com, terminal->SlavePath());
+            mapping = std::make_unique<ComMapping>(options.com, terminal->SlavePath());
             std::printf("xq520sim: COM%d is %s (link %s)\n", options.com,
-                        terminal->SlavePath().c_str(), link->Path().c_str());
+                        terminal->SlavePath().c_str(), PortMap::EntryLocation(options.com).c_str());
             line = std::make_unique<PtyLine>(terminal->Master());
         }
         chip.PrintReady();

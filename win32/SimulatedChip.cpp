@@ -4,7 +4,8 @@
 
 #include "DlgBehaviour.h"
 #include "NetworkLine.h"
-#include "PortMapWindows.h"
+#include "PortMap.h"
+#include "SystemPorts.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -42,16 +43,16 @@ bool IsStaleLocalSimulator(const std::string& name) {
 }
 
 int FreeNumber() {
-    for (const auto& mapping : WindowsPortMap::List()) {
+    for (const PortMap::Mapping& mapping : PortMap::List()) {
         std::string old, error;
-        if (IsStaleLocalSimulator(mapping.second))
-            WindowsPortMap::Unmap(mapping.first, old, error);
+        if (IsStaleLocalSimulator(mapping.target))
+            PortMap::Unmap(mapping.number, old, error);
     }
-    const std::vector<std::string> system = WindowsPortMap::SystemPorts();
+    const std::vector<std::string> system = SystemPorts::List();
     for (int n = 1; n <= CDlgBehaviour::kPortCount; ++n) {
         const std::string com = "COM" + std::to_string(n);
         if (std::find(system.begin(), system.end(), com) == system.end() &&
-            WindowsPortMap::NameFor(n).empty())
+            PortMap::MappedTo(n).empty())
             return n;
     }
     return 0;
@@ -83,7 +84,7 @@ int Start(std::string& problem) {
     // Ready once its mapping is there; a simulator that ends first could not start.
     int found = 0;
     for (int i = 0; i < 200 && found == 0; ++i) {
-        if (!WindowsPortMap::NameFor(number).empty())
+        if (!PortMap::MappedTo(number).empty())
             found = number;
         else if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0)
             break;

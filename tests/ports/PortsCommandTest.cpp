@@ -194,7 +194,7 @@ TEST_F(PortsCommand, EmptyMachineSaysThereIsNothing) {
 
 TEST_F(PortsCommand, MapReplaceAndUnmap) {
     Pty first, second;
-    const fs::path link = PortMap::LinkPath(3);
+    const fs::path link = PortMap::EntryLocation(3);
 
     Result r = Run({"map", "3", first.SlavePath()});
     ASSERT_EQ(r.status, 0) << r;
@@ -219,17 +219,22 @@ TEST_F(PortsCommand, MapReplaceAndUnmap) {
     EXPECT_THAT(r.err, HasSubstr("xq520dbg-ports: COM3 is not mapped"));
 }
 
-// A bench host's line is stored as given, listed as a network line, and is what COM n opens.
+// A bench host's line is stored as given, listed as a network line, and is what COM n opens;
+// its scheme in capitals too, never a path in the ports folder.
 TEST_F(PortsCommand, MapsANetworkNameAsItStands) {
-    const std::string name = "rfc2217://[::1]:3401";
-    Result r = Run({"map", "7", name});
-    ASSERT_EQ(r.status, 0) << r;
-    EXPECT_THAT(r.out, HasSubstr("COM7 -> " + name + "\n"));
-    EXPECT_THAT(r.out, HasSubstr("no authentication"));
-    EXPECT_EQ(fs::read_symlink(PortMap::LinkPath(7)), name);
-    EXPECT_EQ(PortMap::DeviceFor(7), name);
-    r = Run({"list"});
-    EXPECT_NE(LineIndex(r.out, "  COM7   -> " + name + "  (over the network)"), -1) << r;
+    const std::pair<int, std::string> rows[] = {{7, "rfc2217://[::1]:3401"},
+                                                {8, "RFC2217://bench:2000"}};
+    for (const auto& [number, name] : rows) {
+        const std::string com = "COM" + std::to_string(number);
+        Result r = Run({"map", com, name});
+        ASSERT_EQ(r.status, 0) << r;
+        EXPECT_THAT(r.out, HasSubstr(com + " -> " + name + "\n"));
+        EXPECT_THAT(r.out, HasSubstr("no authentication"));
+        EXPECT_EQ(fs::read_symlink(PortMap::EntryLocation(number)), name);
+        EXPECT_EQ(PortMap::DeviceFor(number), name);
+        r = Run({"list"});
+        EXPECT_NE(LineIndex(r.out, "  " + com + "   -> " + name + "  (over the network)"), -1) << r;
+    }
 }
 
 TEST_F(PortsCommand, RelativeDeviceIsStoredAbsolute) {
@@ -237,7 +242,7 @@ TEST_F(PortsCommand, RelativeDeviceIsStoredAbsolute) {
     // Read against the ports folder, a relative link would lead somewhere else.
     const std::string relative = fs::relative(pty.SlavePath()).string();
     ASSERT_EQ(Run({"map", "4", relative}).status, 0);
-    const fs::path target = fs::read_symlink(PortMap::LinkPath(4));
+    const fs::path target = fs::read_symlink(PortMap::EntryLocation(4));
     EXPECT_TRUE(target.is_absolute()) << target;
     EXPECT_EQ(fs::canonical(PortMap::DeviceFor(4)), pty.SlavePath()) << target;
 }
@@ -249,13 +254,13 @@ TEST_F(PortsCommand, MapStoresWhatWasGivenAndTipsTheStableName) {
 
     Result r = Run({"map", "5", pty.SlavePath()});
     ASSERT_EQ(r.status, 0) << r;
-    EXPECT_EQ(fs::read_symlink(PortMap::LinkPath(5)), pty.SlavePath());
+    EXPECT_EQ(fs::read_symlink(PortMap::EntryLocation(5)), pty.SlavePath());
     EXPECT_THAT(r.out, HasSubstr("Tip:"));
     EXPECT_NE(LineIndex(r.out, "  xq520dbg-ports map 5 " + byId), -1) << r;
 
     r = Run({"map", "5", byId});
     ASSERT_EQ(r.status, 0) << r;
-    EXPECT_EQ(fs::read_symlink(PortMap::LinkPath(5)), byId);
+    EXPECT_EQ(fs::read_symlink(PortMap::EntryLocation(5)), byId);
     EXPECT_THAT(r.out, Not(HasSubstr("Tip:")));
 }
 
@@ -283,7 +288,10 @@ TEST_F(PortsCommand, RefusalsLeaveThePortsFolderAlone) {
         {"unmap out of range", {"unmap", "1000"}, 2, "not '1000'"},
         {"map without device", {"map", "3"}, 2, "Usage: xq520dbg-ports"},
         {"list with arguments", {"list", "all"}, 2, "Usage: xq520dbg-ports"},
-        {"unknown command", {"frobnicate"}, 2, "unknown command 'frobnicate'\nUsage:"},
+        {"unknown command",
+         {"frobnicate"},
+         2,
+         "unknown command 'frobnicate' (xq520dbg-ports --help lists them)\nUsage:"},
         {"unknown option", {"--frobnicate"}, 2, "unknown option --frobnicate\nUsage:"},
         {"unmap unmapped", {"unmap", "3"}, 1, "COM3 is not mapped"},
         // A malformed name is a usage error, naming it and the forms taken; a URL of another
@@ -305,7 +313,7 @@ TEST_F(PortsCommand, RefusalsLeaveThePortsFolderAlone) {
         EXPECT_EQ(r.err.rfind("xq520dbg-ports: ", 0), 0u) << c.name << "\n" << r;
         EXPECT_THAT(r.err, HasSubstr(c.err)) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
-        EXPECT_FALSE(fs::exists(PortMap::PortsFolder())) << c.name;
+        EXPECT_FALSE(fs::exists(PortMap::Location())) << c.name;
     }
 }
 

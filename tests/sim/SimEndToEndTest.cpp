@@ -176,7 +176,7 @@ TEST_F(SimEndToEnd, GapAboveTheIntervalTimeoutCutsAReadShort) {
 }
 
 TEST_F(SimEndToEnd, LinksItsTerminalAndRemovesOnlyItsOwnLink) {
-    const fs::path link = PortMap::LinkPath(kCom);
+    const fs::path link = PortMap::EntryLocation(kCom);
     m_config.MapCom(kCom, "/dev/null"); // an older mapping is replaced
     {
         Sim sim({"--fast", "--no-disk"});

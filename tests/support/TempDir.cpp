@@ -39,7 +39,7 @@ ScopedConfigHome::~ScopedConfigHome() {
 }
 
 void ScopedConfigHome::MapCom(int portNumber, const std::string& device) const {
-    const fs::path link = PortMap::LinkPath(portNumber);
+    const fs::path link = PortMap::EntryLocation(portNumber);
     fs::create_directories(link.parent_path());
     std::error_code ec;
     fs::remove(link, ec);

@@ -42,7 +42,7 @@ private:
     // Starts the simulator as COM kCom and waits until its link names a live terminal.
     bool StartSim(const QStringList& extra) {
         std::error_code ec;
-        std::filesystem::remove(PortMap::LinkPath(kCom), ec);
+        std::filesystem::remove(PortMap::EntryLocation(kCom), ec);
         m_sim = std::make_unique<QProcess>();
         m_sim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_sim->start(QStringLiteral(XQ520SIM),
@@ -53,7 +53,7 @@ private:
             return false;
         }
         for (int i = 0; i < 200; ++i) {
-            const std::filesystem::path link = PortMap::LinkPath(kCom);
+            const std::filesystem::path link = PortMap::EntryLocation(kCom);
             const auto target = std::filesystem::read_symlink(link, ec);
             if (!ec && target.string().rfind("/dev/pts/", 0) == 0 &&
                 std::filesystem::exists(target)) {
@@ -199,7 +199,8 @@ private slots:
     // next press reopens the port and carries on, without touching the port button.
     void networkLineRecoversAfterTheServerRestarts() {
         QVERIFY(StartSim({}));
-        const std::string device = std::filesystem::read_symlink(PortMap::LinkPath(kCom)).string();
+        const std::string device =
+            std::filesystem::read_symlink(PortMap::EntryLocation(kCom)).string();
         auto bench = std::make_unique<Ser2netProcess>(device);
         const int port = bench->Port();
         m_home->MapCom(kCom + 1, bench->Name());

@@ -3,7 +3,8 @@
 # xq520ctl.exe under Wine over the network: rfc2217:// to the Linux simulator's RFC 2217 server
 # (Winsock under Wine reaches the Linux loopback). The version, put and get of every byte value
 # (0xFF runs above all) compared byte for byte with the disk, and a refused port's exit status;
-# then a COM number mapped to the name with xq520dbg-ports.exe, listed, used and unmapped.
+# then a COM number mapped to the name with xq520dbg-ports.exe, listed, used and unmapped, over
+# the whole range of COM numbers; the ports program's help and version.
 # Run by wine-test.sh with the simulator serving RFC 2217 and linked as COM N:
 #   wine-test.sh --com N --disk --opt --fast --opt --rfc2217 --opt 0 --shell --
 #       ctl-remote-wine-test.sh XQ520CTL.exe XQ520DBG-PORTS.exe
@@ -77,15 +78,51 @@ if ctl 4 "COM11 unmapped" --port COM11 version; then ok "COM11 unmapped is a por
 for given in /dev/ttyS0 tcp://127.0.0.1:4000 rfc2217://127.0.0.1 rfc2217://127.0.0.1:99999; do
     status=0
     wine "$ports" map 12 "$given" >out 2>&1 || status=$?
-    if [ "$status" -eq 2 ] && grep -qF "not '$given'" out; then ok "map 12 $given refused"; else
+    # (The option parser takes /dev/ttyS0 for a Windows-style option, an unexpected one.)
+    if [ "$status" -eq 2 ] && grep -qF "'$given'" out; then ok "map 12 $given refused"; else
         bad "map 12 $given: exit $status: $(cat out)"
     fi
 done
-# COM numbers run to 255 here as in every program.
-if wine "$ports" map 200 "$name" >out 2>&1 && wine "$ports" unmap 200 >>out 2>&1; then
-    ok "COM200 mapped and unmapped"
-else
-    bad "COM200: $(cat out)"
+# COM numbers run from 1 to 255 here as in every program: three digits are taken (COM100 was once
+# refused on Windows), and the last one opens the network line too.
+for n in 1 100 255; do
+    if wine "$ports" map "$n" "$name" >out 2>&1 &&
+        wine "$ports" list 2>&1 | tr -d '\r' | grep -q "^  COM$n *-> $name  (over the network)"; then
+        ok "COM$n mapped and listed"
+    else
+        bad "COM$n: $(cat out)"
+    fi
+done
+if ctl 0 "version on COM255" --port COM255 version; then ok "COM255 opens the network line"; fi
+for n in 1 100 255; do
+    if wine "$ports" unmap "COM$n" >out 2>&1; then ok "unmap COM$n"; else bad "unmap COM$n: $(cat out)"; fi
+done
+for n in 0 256; do
+    status=0
+    wine "$ports" map "$n" "$name" >out 2>&1 || status=$?
+    if [ "$status" -eq 2 ] && grep -qF "from 1 to 255, not '$n'" out; then ok "map $n refused"; else
+        bad "map $n: exit $status: $(cat out)"
+    fi
+done
+# (Other tests of the stage share the prefix and may hold mappings of their own.)
+if wine "$ports" list 2>&1 | grep -E -q '^  COM(1|100|255) +-> '; then
+    bad "mappings left: $(wine "$ports" list 2>&1)"
 fi
+
+# The help and the version, as every program gives them; /? as Windows programs do.
+for option in -h --help '/?'; do
+    if wine "$ports" "$option" >out 2>&1 && tr -d '\r' <out | grep -q '^Usage: xq520dbg-ports'; then
+        ok "$option prints the usage"
+    else
+        bad "$option: $(cat out)"
+    fi
+done
+for option in -V --version; do
+    if wine "$ports" "$option" >out 2>&1 && tr -d '\r' <out | grep -qx 'xq520dbg-ports [0-9].*'; then
+        ok "$option prints the version"
+    else
+        bad "$option: $(cat out)"
+    fi
+done
 
 tally

@@ -3,7 +3,7 @@
 #include "Session.h"
 
 #include "ChipLink.h"
-#include "ComRange.h"
+#include "ComNumber.h"
 #include "LineSettle.h"
 #include "LineSpeed.h"
 #include "NetworkLine.h"
@@ -78,14 +78,8 @@ bool Session::ResolvePort(const std::string& given, int& comNumber, std::string&
         device = port;
         return true;
     }
-    std::string digits = port;
-    if (digits.size() > 3 && (digits.compare(0, 3, "COM") == 0 || digits.compare(0, 3, "com") == 0))
-        digits = digits.substr(3);
-    const bool allDigits = !digits.empty() && digits.size() <= 3 &&
-                           digits.find_first_not_of("0123456789") == std::string::npos;
-    const int number = allDigits ? std::atoi(digits.c_str()) : 0;
-    if (number >= ComRange::kFirst && number <= ComRange::kLast) {
-        comNumber = number;
+    if (const std::optional<int> number = ComNumber::Parse(port)) {
+        comNumber = *number;
         return true;
     }
     error = std::string("the port must be ") + Platform::kPortForms + ", not '" + port + "'";

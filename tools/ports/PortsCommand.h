@@ -15,10 +15,11 @@ constexpr int kFailure = 1; // the machine or the folder refused (missing device
 constexpr int kUsage = 2;   // the arguments make no sense
 
 // Runs the command on its arguments (without the program's name): none or "list", "map N DEVICE",
-// "unmap N", "--help". Reports go to out, errors to err.
+// "map N rfc2217://HOST:PORT", "unmap N", "--help", "--version". N is a COM number as every
+// program takes it (ComNumber.h). Reports go to out, errors to err.
 //
-// Test hooks: XQ520_DEV_ROOT and XQ520_SYS_ROOT (default /dev and /sys) replace the folders that
-// the listing and the by-id lookup read; the ports folder follows XDG_CONFIG_HOME (PortMap).
+// Test hooks on Linux: XQ520_DEV_ROOT and XQ520_SYS_ROOT (default /dev and /sys) replace the
+// folders that the listing and the by-id lookup read; the ports folder follows XDG_CONFIG_HOME.
 int RunPortsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Whether the user may open a device for reading and writing. Root may open anything, so the

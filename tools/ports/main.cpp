@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// xq520dbg-ports: serial devices and COM numbers for xq520dbg on Linux.
+// xq520dbg-ports: serial devices and COM numbers for xq520dbg.
 #include "PortsCommand.h"
 
 #include <iostream>
