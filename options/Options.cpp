@@ -86,6 +86,8 @@ struct Parser::Impl {
 
     explicit Impl(const std::string& name) : program(name), app("", name) {
         app.set_help_flag();
+        // A word starting with "/" is a path or a value, never an option: /? alone is help.
+        app.allow_windows_style_options(false);
         app.allow_extras();
         app.require_subcommand(0, 1);
     }

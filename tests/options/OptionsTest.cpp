@@ -55,13 +55,16 @@ std::string Joined(const std::vector<std::string>& words) {
 TEST(Options, ValuesAndWordsAreTakenInEitherForm) {
     Sample s;
     std::string error;
-    ASSERT_TRUE(s.Parse({"--com", "3", "a", "--disk=/tmp/d", "-5", "--fast", "--", "--com"}, error))
+    ASSERT_TRUE(s.Parse({"--com", "3", "a", "--disk=/tmp/d", "-5", "/dev/ttyS0", "/fast", "--fast",
+                         "--", "--com"},
+                        error))
         << error;
     EXPECT_EQ(s.com, 3);
     EXPECT_EQ(s.disk, "/tmp/d");
     EXPECT_TRUE(s.fast);
-    // A negative number is a word, and so is everything after "--".
-    EXPECT_EQ(Joined(s.words), "[a][-5][--com]");
+    // A negative number is a word, and so is everything after "--"; so is a word starting with
+    // "/" on Windows too, where it is a path far more often than an option.
+    EXPECT_EQ(Joined(s.words), "[a][-5][/dev/ttyS0][/fast][--com]");
 
     Sample last;
     ASSERT_TRUE(last.Parse({"-c7", "--com=12", "--disk", "x", "--disk", "y"}, error)) << error;

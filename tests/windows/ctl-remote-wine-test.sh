@@ -78,8 +78,7 @@ if ctl 4 "COM11 unmapped" --port COM11 version; then ok "COM11 unmapped is a por
 for given in /dev/ttyS0 tcp://127.0.0.1:4000 rfc2217://127.0.0.1 rfc2217://127.0.0.1:99999; do
     status=0
     wine "$ports" map 12 "$given" >out 2>&1 || status=$?
-    # (The option parser takes /dev/ttyS0 for a Windows-style option, an unexpected one.)
-    if [ "$status" -eq 2 ] && grep -qF "'$given'" out; then ok "map 12 $given refused"; else
+    if [ "$status" -eq 2 ] && grep -qF "not '$given'" out; then ok "map 12 $given refused"; else
         bad "map 12 $given: exit $status: $(cat out)"
     fi
 done
