@@ -22,7 +22,7 @@ comment_for() {
     *.cpp | *.h | *.h.in | *.rc) echo "// $tag" ;;
     *.scd) echo "; $tag" ;;
     *.qrc | *.manifest | *.xml.in) echo "<!-- $tag -->" ;;
-    *CMakeLists.txt | *.cmake | *.sh | *.py | *.awk | *.desktop | packaging/completions/*)
+    *CMakeLists.txt | *.cmake | *.sh | *.py | *.awk | *.supp | *.desktop | packaging/completions/*)
         echo "# $tag" ;;
     *) echo "unknown" ;;
     esac
