@@ -12,7 +12,7 @@ packages=(
     python3 python3-serial ser2net
     scdoc dpkg-dev file lintian desktop-file-utils appstream man-db
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest locales nsis
-    xvfb fonts-wqy-microhei icoutils
+    xvfb xdotool fonts-wqy-microhei icoutils
     # the emulated Cortex-M3 that runs the C core's firmware test (clang and lld build it)
     qemu-system-arm
 )
