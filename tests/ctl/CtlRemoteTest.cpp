@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -91,7 +92,11 @@ TEST_F(CtlRemoteTest, BenchKilledMidTransferFailsThePort) {
         CtlProcess get({"--port", bench->Name(), "get", "\\BIG.BIN", target.string()});
         // The first piece (4096 bytes, about 4.4 s) written to the temporary file: under way.
         const auto copied = [&] { return SizeOfFileLike(local.Path(), ".xq520ctl-"); };
-        ASSERT_TRUE(WaitFor([&] { return copied() > 0; })) << "the get never started";
+        if (!WaitFor([&] { return copied() > 0; })) {
+            get.Signal(SIGTERM);
+            const CtlResult r = get.Wait();
+            FAIL() << "the get never started; it ended with " << r.exit << ": " << r.err;
+        }
         ASSERT_LT(copied(), data.size()) << "the get ended before the kill";
         bench->Kill();
         const CtlResult r = get.Wait();

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -27,12 +29,23 @@ sockaddr_in Loopback(int port) {
     return a;
 }
 
-bool Accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = Loopback(port);
-    const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
+// Whether something listens on the loopback port, read from the kernel's table rather than by
+// connecting: ser2net opens its device for every connection and is busy until it has closed it
+// again, so a probe could turn the test's own first connection away as "Port already in use".
+bool Listens(int port) {
+    std::ifstream table("/proc/net/tcp");
+    char wanted[16];
+    std::snprintf(wanted, sizeof wanted, ":%04X", static_cast<unsigned>(port));
+    std::string line;
+    std::getline(table, line); // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "0A" && local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -78,7 +91,7 @@ Ser2netProcess::Ser2netProcess(const std::string& device, bool chardelay, int po
         throw std::runtime_error("cannot start ser2net (Debian's ser2net package)");
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Accepts(m_port)) {
+    while (!Listens(m_port)) {
         if (std::chrono::steady_clock::now() > deadline || waitpid(m_pid, nullptr, WNOHANG) != 0) {
             Kill();
             throw std::runtime_error("ser2net does not serve port " + std::to_string(m_port));
