@@ -333,7 +333,11 @@ TEST_F(CtlTest, SimulatorKilledMidGetLeavesNoFile) {
     CtlProcess get({"--port", "COM" + std::to_string(kCom), "get", "\\BIG.BIN", target.string()});
     // The first piece (4096 bytes) in the temporary file: the chip's file is being read.
     const auto copied = [&] { return SizeOfFileLike(local.Path(), ".xq520ctl-"); };
-    ASSERT_TRUE(WaitFor([&] { return copied() > 0; })) << "the get never started";
+    if (!WaitFor([&] { return copied() > 0; })) {
+        get.Signal(SIGTERM);
+        const CtlResult r = get.Wait();
+        FAIL() << "the get never started; it ended with " << r.exit << ": " << r.err;
+    }
     ASSERT_LT(copied(), 12000u) << "the get ended before the kill";
     sim->Kill();
     const CtlResult r = get.Wait();
