@@ -11,6 +11,46 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace {
+
+// The commands of one direction of the byte-mode loop.
+struct TransferSteps {
+    uint8_t start;  // with the count, then a completion byte
+    uint8_t more;   // the status while a chunk waits
+    uint8_t length; // the chunk's length byte comes back
+    uint8_t next;   // after the chunk's data, then a completion byte
+};
+constexpr TransferSteps kReadSteps{0x3A, 0x1D, 0x27, 0x3B};
+constexpr TransferSteps kWriteSteps{0x3C, 0x1E, 0x2D, 0x3D};
+
+// Either direction, frame for frame; move carries one chunk's data at an offset.
+template <class Move>
+bool Transfer(BareClient& client, const TransferSteps& steps, uint32_t count, uint8_t& status,
+              Move move) {
+    if (!client.Command(steps.start) ||
+        !client.Send({static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)}))
+        return false;
+    uint8_t completion = 0;
+    if (!client.ReceiveByte(completion))
+        return false;
+    uint32_t done = 0;
+    for (;;) {
+        if (!client.Command(0x22) || !client.ReceiveByte(status))
+            return false;
+        if (status != steps.more)
+            return done == count;
+        uint8_t length = 0;
+        if (!client.Command(steps.length) || !client.ReceiveByte(length) || length > count - done ||
+            !move(done, length))
+            return false;
+        done += length;
+        if (!client.Command(steps.next) || !client.ReceiveByte(completion))
+            return false;
+    }
+}
+
+} // namespace
+
 BareClient::BareClient(const std::string& device) {
     m_fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_fd < 0)
@@ -80,46 +120,12 @@ bool BareClient::Complete(uint8_t& status) {
 }
 
 bool BareClient::ReadFile(uint8_t* buffer, uint32_t count, uint8_t& status) {
-    if (!Command(0x3A) || !Send({static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)}))
-        return false;
-    uint8_t completion = 0;
-    if (!ReceiveByte(completion))
-        return false;
-    uint32_t done = 0;
-    for (;;) {
-        if (!Command(0x22) || !ReceiveByte(status))
-            return false;
-        if (status != 0x1D)
-            return done == count;
-        uint8_t length = 0;
-        if (!Command(0x27) || !ReceiveByte(length) || length > count - done ||
-            !Receive(buffer + done, length))
-            return false;
-        done += length;
-        if (!Command(0x3B) || !ReceiveByte(completion))
-            return false;
-    }
+    return Transfer(*this, kReadSteps, count, status,
+                    [&](uint32_t at, uint8_t length) { return Receive(buffer + at, length); });
 }
 
 bool BareClient::WriteFile(const uint8_t* data, uint32_t count, uint8_t& status) {
-    if (!Command(0x3C) || !Send({static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)}))
-        return false;
-    uint8_t completion = 0;
-    if (!ReceiveByte(completion))
-        return false;
-    uint32_t done = 0;
-    for (;;) {
-        if (!Command(0x22) || !ReceiveByte(status))
-            return false;
-        if (status != 0x1E)
-            return done == count;
-        uint8_t length = 0;
-        if (!Command(0x2D) || !ReceiveByte(length) || length > count - done)
-            return false;
-        if (length > 0 && !Send(data + done, length))
-            return false;
-        done += length;
-        if (!Command(0x3D) || !ReceiveByte(completion))
-            return false;
-    }
+    return Transfer(*this, kWriteSteps, count, status, [&](uint32_t at, uint8_t length) {
+        return length == 0 || Send(data + at, length);
+    });
 }

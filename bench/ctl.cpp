@@ -8,10 +8,12 @@
 // --remote: every simulator serves RFC 2217 (--rfc2217 0) and xq520ctl reaches it over the
 // network line through its mapped COM number; the start is not measured then.
 // Prints one line per figure, "name value unit", then the targets.
+#include "Figures.h"
 #include "LineSettle.h"
 #include "LineSpeed.h"
 #include "Pty.h"
 #include "SimProcess.h"
+#include "TestFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -57,32 +59,6 @@ std::vector<std::string> SimOptions(const Options& o, std::vector<std::string> o
     if (o.remote)
         options.insert(options.end(), {"--rfc2217", "0"});
     return options;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-Bytes Pattern(std::size_t size, unsigned seed) {
-    Bytes data(size);
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<uint8_t>(i * 7 + i / 256 + seed);
-    return data;
-}
-
-Bytes FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const Bytes& data) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()),
-               static_cast<std::streamsize>(data.size()));
 }
 
 pid_t Spawn(const std::vector<std::string>& args) {
@@ -203,7 +179,7 @@ void Bench::Transfers() {
     const fs::path disk = m_work / "disk";
     fs::create_directories(disk);
     const fs::path trace = m_work / "sim-trace.txt";
-    const Bytes data = Pattern(m_o.size, 1);
+    const Bytes data = Pattern(m_o.size, 7, 1);
     const fs::path source = m_work / "source.bin";
     WriteFile(source, data);
     const std::string port = "COM" + std::to_string(kCom);
@@ -254,7 +230,7 @@ void Bench::Parallel() {
     for (int i = 0; i < m_o.parallel; ++i) {
         disks.push_back(m_work / ("disk" + std::to_string(i)));
         fs::create_directories(disks.back());
-        data.push_back(Pattern(m_o.size, static_cast<unsigned>(i + 2)));
+        data.push_back(Pattern(m_o.size, 7, static_cast<unsigned>(i + 2)));
         sources.push_back(m_work / ("source" + std::to_string(i) + ".bin"));
         WriteFile(sources.back(), data.back());
         sims.push_back(
@@ -338,7 +314,7 @@ void Bench::StartToFirstByte() {
             Reap(pid);
             continue;
         }
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ms.push_back(Ms(Clock::now() - start));
         chip.Receive(2, std::chrono::milliseconds(1000));
         chip.Send({0x43});
         if (Reap(pid).exit != 0)

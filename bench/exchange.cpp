@@ -8,9 +8,11 @@
 // Prints one line per figure, "name value unit", then a summary with the targets.
 #include "BareClient.h"
 #include "ChipLink.h"
+#include "Figures.h"
 #include "LineSpeed.h"
 #include "SerialPort.h"
 #include "SimProcess.h"
+#include "TestFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,14 +51,6 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // This process's CPU time in seconds: in all, and in user space alone (the kernel splits the two
 // by sampling, so the split is a good estimate only over many exchanges).
 struct Cpu {
@@ -71,13 +65,6 @@ Cpu CpuNow() {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     return {seconds(u.ru_utime) + seconds(u.ru_stime), seconds(u.ru_utime)};
-}
-
-std::vector<uint8_t> Pattern(std::size_t size) {
-    std::vector<uint8_t> data(size);
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<uint8_t>(i * 167 + i / 256);
-    return data;
 }
 
 enum class Op {
@@ -155,8 +142,8 @@ struct Sample {
 // What a run of the list needs besides the port: the data to write, room to read into, and
 // where the reads have got to in the read file.
 struct Workspace {
-    std::vector<uint8_t> data = Pattern(4096);
-    std::vector<uint8_t> expected = Pattern(kReadFileSize);
+    std::vector<uint8_t> data = Pattern(4096, 167);
+    std::vector<uint8_t> expected = Pattern(kReadFileSize, 167);
     std::vector<uint8_t> buffer = std::vector<uint8_t>(4096);
     std::size_t readAt = 0;
 
@@ -757,12 +744,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", home, 1);
     const fs::path disk = fs::path(home) / "disk";
     fs::create_directories(disk);
-    {
-        const std::vector<uint8_t> content = Pattern(kReadFileSize);
-        std::ofstream(disk / kReadName.substr(1), std::ios::binary)
-            .write(reinterpret_cast<const char*>(content.data()),
-                   static_cast<std::streamsize>(content.size()));
-    }
+    WriteFile(disk / kReadName.substr(1), Pattern(kReadFileSize, 167));
     std::vector<Exchange> list;
     for (const Exchange& e : Exchanges())
         if (o.large || !e.large)

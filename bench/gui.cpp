@@ -4,6 +4,7 @@
 // Usage: bench_gui [--runs N]
 // Prints one line per figure, "name value unit". The start is timed from the spawn of a child that
 // runs the application object as main() does, and reports when the dialog first paints.
+#include "Figures.h"
 #include "HexDump.h"
 #include "xq520.h"
 
@@ -46,12 +47,6 @@ long ResidentKb() {
             return kb;
         }
     return -1;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // In the child: reports the dialog's first paint on standard output, then ends the dialog.

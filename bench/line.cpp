@@ -5,6 +5,7 @@
 // run (scripts/bench-windows.sh). Prints "name value unit" lines.
 //   bench_line COM ROUNDS LABEL
 #include "ChipLink.h"
+#include "Figures.h"
 #include "LineSpeed.h"
 
 #include <algorithm>
@@ -26,16 +27,6 @@ constexpr int kVersionBytes = 4;
 constexpr int kReadCount = 1024;
 constexpr int kReadBytes = 6 + 5 * (4 + 4 + 4) + kReadCount + 4;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "bench_line: %s\n", what);
     std::exit(1);
@@ -55,11 +46,7 @@ int main(int argc, char** argv) {
     try {
         CSerialPort port;
         port.Open(com);
-        SerialTimeouts t;
-        t.ReadIntervalTimeout = kReadIntervalTimeout;
-        t.ReadTotalTimeoutMultiplier = kReadTotalTimeoutMultiplier;
-        t.ReadTotalTimeoutConstant = kReadTotalTimeoutConstant;
-        port.SetTimeouts(t);
+        SetChipTimeouts(port);
 
         // The file to read, written once (not measured).
         std::vector<uint8_t> data(kReadCount);

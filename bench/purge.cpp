@@ -4,6 +4,7 @@
 // the paced simulator already running on a COM port. Prints "name value unit" lines.
 //   bench_purge COM ROUNDS LABEL
 #include "ChipLink.h"
+#include "Figures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,16 +16,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 // 57 AB 01, one byte back: the version exchange without ChipLink's own purge.
 bool Version(CSerialPort& port) {

@@ -9,13 +9,11 @@
 namespace ChipLink {
 
 bool ReadFileBytes(CSerialPort& port, uint8_t* buffer, uint32_t& count, uint8_t& status) {
-    CoreLink link(port);
-    return link.Done(xq520_read_bytes(link.Get(), buffer, &count, &status));
+    return RunOnCore(port, xq520_read_bytes, buffer, &count, &status);
 }
 
 bool WriteFileBytes(CSerialPort& port, const uint8_t* data, uint32_t count, uint8_t& status) {
-    CoreLink link(port);
-    return link.Done(xq520_write_bytes(link.Get(), data, count, &status));
+    return RunOnCore(port, xq520_write_bytes, data, count, &status);
 }
 
 namespace {

@@ -44,33 +44,27 @@ void SetChipTimeouts(CSerialPort& port) {
 }
 
 bool QueryVersion(CSerialPort& port, uint8_t& version) {
-    CoreLink link(port);
-    return link.Done(xq520_get_version(link.Get(), &version));
+    return RunOnCore(port, xq520_get_version, &version);
 }
 
 bool RunTestCommand(CSerialPort& port, uint8_t value, uint8_t& reply) {
-    CoreLink link(port);
-    return link.Done(xq520_test_command(link.Get(), value, &reply));
+    return RunOnCore(port, xq520_test_command, value, &reply);
 }
 
 bool SetChipMode(CSerialPort& port, uint8_t mode, uint8_t& reply) {
-    CoreLink link(port);
-    return link.Done(xq520_set_mode(link.Get(), mode, &reply));
+    return RunOnCore(port, xq520_set_mode, mode, &reply);
 }
 
 bool QueryIntStatus(CSerialPort& port, uint8_t& status) {
-    CoreLink link(port);
-    return link.Done(xq520_int_status(link.Get(), &status));
+    return RunOnCore(port, xq520_int_status, &status);
 }
 
 bool QueryDiskConnection(CSerialPort& port, uint8_t& status) {
-    CoreLink link(port);
-    return link.Done(xq520_disk_connection(link.Get(), &status));
+    return RunOnCore(port, xq520_disk_connection, &status);
 }
 
 bool QueryDiskReady(CSerialPort& port, uint8_t& status) {
-    CoreLink link(port);
-    return link.Done(xq520_disk_ready(link.Get(), &status));
+    return RunOnCore(port, xq520_disk_ready, &status);
 }
 
 bool ReadDiskInfo(CSerialPort& port, std::wstring& text) {
@@ -86,23 +80,19 @@ bool ReadDiskInfo(CSerialPort& port, std::wstring& text) {
 }
 
 bool CreateChipFile(CSerialPort& port, const std::string& name, uint8_t& status) {
-    CoreLink link(port);
-    return link.Done(xq520_create_file(link.Get(), name.c_str(), name.size(), &status));
+    return RunOnCore(port, xq520_create_file, name.c_str(), name.size(), &status);
 }
 
 bool OpenChipFile(CSerialPort& port, const std::string& name, uint8_t& status) {
-    CoreLink link(port);
-    return link.Done(xq520_open_file(link.Get(), name.c_str(), name.size(), &status));
+    return RunOnCore(port, xq520_open_file, name.c_str(), name.size(), &status);
 }
 
 bool SetFileOffset(CSerialPort& port, uint32_t offset, uint8_t& status) {
-    CoreLink link(port);
-    return link.Done(xq520_set_offset(link.Get(), offset, &status));
+    return RunOnCore(port, xq520_set_offset, offset, &status);
 }
 
 bool CloseChipFile(CSerialPort& port, uint8_t& status) {
-    CoreLink link(port);
-    return link.Done(xq520_close_file(link.Get(), &status));
+    return RunOnCore(port, xq520_close_file, &status);
 }
 
 } // namespace ChipLink

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <exception>
+#include <utility>
 
 namespace ChipLink {
 
@@ -35,5 +36,14 @@ private:
     std::array<uint8_t, XQ520_CHUNK_MAX> m_spill;
     xq520_link m_link;
 };
+
+// One core operation on a link over port, its outcome read by Done: how every operation runs.
+// values are the operation's parameters after the link.
+template <class... Params, class... Values>
+bool RunOnCore(CSerialPort& port, xq520_result (*operation)(const xq520_link*, Params...),
+               Values&&... values) {
+    CoreLink link(port);
+    return link.Done(operation(link.Get(), std::forward<Values>(values)...));
+}
 
 } // namespace ChipLink

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // NetConnection on POSIX sockets: non-blocking throughout, poll for every wait.
+#include "NetFailureCodes.h"
 #include "NetSocket.h"
 #include "PollWait.h"
 #include "SerialPort.h"
@@ -72,51 +73,31 @@ int ConnectOne(const addrinfo& a, Clock::time_point deadline) {
     return fd;
 }
 
+// After a send or receive failed with errno: 0 when the socket has no room or nothing now,
+// else the connection is gone.
+std::size_t NoneNowOrLost(const std::string& where) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return 0;
+    RaiseNetFailure(NetFailure::Lost,
+                    "the connection to " + where + " was lost (" + ErrnoText(errno) + ")");
+}
+
+// Lost first: a kind without a row of its own would raise as a hang-up.
+constexpr NetFailureCode kFailureCodes[] = {
+    {NetFailure::Lost, EIO},        {NetFailure::BadName, EINVAL},
+    {NetFailure::Protocol, EPROTO}, {NetFailure::TimedOut, ETIMEDOUT},
+    {NetFailure::Busy, EBUSY},      {NetFailure::Refused, ECONNREFUSED},
+    {NetFailure::Lost, ECONNRESET}, {NetFailure::Lost, EPIPE},
+};
+
 } // namespace
 
 void RaiseNetFailure(NetFailure kind, const std::string& detail) {
-    switch (kind) {
-    case NetFailure::BadName:
-        Raise(EINVAL, detail);
-    case NetFailure::Protocol:
-        Raise(EPROTO, detail);
-    case NetFailure::TimedOut:
-        Raise(ETIMEDOUT, detail);
-    case NetFailure::Busy:
-        Raise(EBUSY, detail);
-    case NetFailure::Refused:
-        Raise(ECONNREFUSED, detail);
-    case NetFailure::Lost:
-        break;
-    }
-    Raise(EIO, detail);
+    Raise(RaisedCode(kFailureCodes, kind), detail);
 }
 
 bool NetFailureOf(int error, NetFailure& kind) {
-    switch (error) {
-    case EINVAL:
-        kind = NetFailure::BadName;
-        return true;
-    case EPROTO:
-        kind = NetFailure::Protocol;
-        return true;
-    case ETIMEDOUT:
-        kind = NetFailure::TimedOut;
-        return true;
-    case EIO:
-    case ECONNRESET:
-    case EPIPE:
-        kind = NetFailure::Lost;
-        return true;
-    case EBUSY:
-        kind = NetFailure::Busy;
-        return true;
-    case ECONNREFUSED:
-        kind = NetFailure::Refused;
-        return true;
-    default:
-        return false;
-    }
+    return FailureOfCode(kFailureCodes, error, kind);
 }
 
 NetConnection::NetConnection(const std::string& host, const std::string& port, int timeoutMs)
@@ -184,10 +165,7 @@ std::size_t NetConnection::Send(const uint8_t* data, std::size_t count) {
             return static_cast<std::size_t>(n);
         if (errno == EINTR)
             continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return 0;
-        RaiseNetFailure(NetFailure::Lost,
-                        "the connection to " + m_where + " was lost (" + ErrnoText(errno) + ")");
+        return NoneNowOrLost(m_where);
     }
 }
 
@@ -206,10 +184,7 @@ std::size_t NetConnection::Receive(uint8_t* data, std::size_t count) {
             RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was closed");
         if (errno == EINTR)
             continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return 0;
-        RaiseNetFailure(NetFailure::Lost,
-                        "the connection to " + m_where + " was lost (" + ErrnoText(errno) + ")");
+        return NoneNowOrLost(m_where);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "NetFailureCodes.h"
 #include "NetSocket.h"
 #include "PollWait.h"
 #include "SerialPort.h"
@@ -97,50 +98,35 @@ SOCKET Of(std::intptr_t handle) {
     return static_cast<SOCKET>(handle);
 }
 
+// After a send or receive failed: 0 when the socket has no room or nothing now, else the
+// connection is gone.
+std::size_t NoneNowOrLost(const std::string& where) {
+    const int error = WSAGetLastError();
+    if (error == WSAEWOULDBLOCK)
+        return 0;
+    RaiseNetFailure(NetFailure::Lost, "the connection to " + where + " was lost (error " +
+                                          std::to_string(error) + ")");
+}
+
+// Lost first: a kind without a row of its own would raise as a hang-up.
+constexpr NetFailureCode kFailureCodes[] = {
+    {NetFailure::Lost, WSAECONNRESET},
+    {NetFailure::BadName, ERROR_INVALID_NAME},
+    {NetFailure::Protocol, ERROR_NOT_SUPPORTED},
+    {NetFailure::TimedOut, WSAETIMEDOUT},
+    {NetFailure::Busy, ERROR_BUSY},
+    {NetFailure::Refused, WSAECONNREFUSED},
+    {NetFailure::Lost, WSAECONNABORTED},
+};
+
 } // namespace
 
 void RaiseNetFailure(NetFailure kind, const std::string& detail) {
-    switch (kind) {
-    case NetFailure::BadName:
-        Raise(ERROR_INVALID_NAME, detail);
-    case NetFailure::Protocol:
-        Raise(ERROR_NOT_SUPPORTED, detail);
-    case NetFailure::TimedOut:
-        Raise(WSAETIMEDOUT, detail);
-    case NetFailure::Busy:
-        Raise(ERROR_BUSY, detail);
-    case NetFailure::Refused:
-        Raise(WSAECONNREFUSED, detail);
-    case NetFailure::Lost:
-        break;
-    }
-    Raise(WSAECONNRESET, detail);
+    Raise(static_cast<DWORD>(RaisedCode(kFailureCodes, kind)), detail);
 }
 
 bool NetFailureOf(int error, NetFailure& kind) {
-    switch (error) {
-    case ERROR_INVALID_NAME:
-        kind = NetFailure::BadName;
-        return true;
-    case ERROR_NOT_SUPPORTED:
-        kind = NetFailure::Protocol;
-        return true;
-    case WSAETIMEDOUT:
-        kind = NetFailure::TimedOut;
-        return true;
-    case WSAECONNRESET:
-    case WSAECONNABORTED:
-        kind = NetFailure::Lost;
-        return true;
-    case ERROR_BUSY:
-        kind = NetFailure::Busy;
-        return true;
-    case WSAECONNREFUSED:
-        kind = NetFailure::Refused;
-        return true;
-    default:
-        return false;
-    }
+    return FailureOfCode(kFailureCodes, error, kind);
 }
 
 NetConnection::NetConnection(const std::string& host, const std::string& port, int timeoutMs)
@@ -202,11 +188,7 @@ std::size_t NetConnection::Send(const uint8_t* data, std::size_t count) {
                        static_cast<int>(std::min<std::size_t>(count, INT_MAX)), 0);
     if (n >= 0)
         return static_cast<std::size_t>(n);
-    const int error = WSAGetLastError();
-    if (error == WSAEWOULDBLOCK)
-        return 0;
-    RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was lost (error " +
-                                          std::to_string(error) + ")");
+    return NoneNowOrLost(m_where);
 }
 
 std::size_t NetConnection::Receive(uint8_t* data, std::size_t count) {
@@ -216,11 +198,7 @@ std::size_t NetConnection::Receive(uint8_t* data, std::size_t count) {
         return static_cast<std::size_t>(n);
     if (n == 0)
         RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was closed");
-    const int error = WSAGetLastError();
-    if (error == WSAEWOULDBLOCK)
-        return 0;
-    RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was lost (error " +
-                                          std::to_string(error) + ")");
+    return NoneNowOrLost(m_where);
 }
 
 void NetConnection::RaiseIfClosed() {

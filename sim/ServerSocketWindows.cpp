@@ -5,6 +5,7 @@
 
 #include "NetworkName.h"
 #include "ServerSocket.h"
+#include "SocketAddress.h"
 
 #include <climits>
 #include <stdexcept>
@@ -12,18 +13,6 @@
 namespace xq520sim::net {
 
 namespace {
-
-std::string AddressText(const sockaddr_storage& a) {
-    char host[INET6_ADDRSTRLEN] = {};
-    if (a.ss_family == AF_INET6) {
-        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
-        inet_ntop(AF_INET6, &v6.sin6_addr, host, sizeof host);
-        return "[" + std::string(host) + "]:" + std::to_string(ntohs(v6.sin6_port));
-    }
-    const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
-    inet_ntop(AF_INET, &v4.sin_addr, host, sizeof host);
-    return std::string(host) + ":" + std::to_string(ntohs(v4.sin_port));
-}
 
 void NonBlocking(SOCKET s) {
     u_long on = 1;

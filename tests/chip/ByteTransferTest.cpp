@@ -145,9 +145,7 @@ class FailedReadTest : public testing::TestWithParam<FailedRead> {};
 TEST_P(FailedReadTest, TotalHoldsWholeChunks) {
     const FailedRead& row = GetParam();
     ScriptedPort port;
-    port.Chip(row.chip);
-    if (row.shortWrite >= 0)
-        port.ShortWrite(static_cast<std::size_t>(row.shortWrite), 1);
+    port.Script(row.chip, row.shortWrite);
     std::vector<uint8_t> buffer(8);
     uint32_t count = 8;
     uint8_t status = chiptest::kUntouched;

@@ -42,6 +42,13 @@ public:
     void Late(std::vector<uint8_t> bytes) { m_late.assign(bytes.begin(), bytes.end()); }
     // The write call with this index (0-based, writes only) moves only `moved` bytes.
     void ShortWrite(std::size_t writeIndex, unsigned moved) { m_shortWrites[writeIndex] = moved; }
+    // A table row's set-up: the chip's script, and the write with index shortWrite (none when
+    // negative) moving one byte.
+    void Script(const std::vector<int>& chip, int shortWrite) {
+        Chip(chip);
+        if (shortWrite >= 0)
+            ShortWrite(static_cast<std::size_t>(shortWrite), 1);
+    }
     // The call with this index (0-based, every kind) raises, as a failing system call does.
     void FailAtCall(std::size_t callIndex) { m_failAt = callIndex; }
 

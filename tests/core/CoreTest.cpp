@@ -89,9 +89,7 @@ class CoreEndingTest : public testing::TestWithParam<Ending> {};
 TEST_P(CoreEndingTest, Reason) {
     const Ending& row = GetParam();
     ScriptedPort port;
-    port.Chip(row.chip);
-    if (row.shortWrite >= 0)
-        port.ShortWrite(static_cast<std::size_t>(row.shortWrite), 1);
+    port.Script(row.chip, row.shortWrite);
     TestCorePort core(port);
     unsigned told = 0;
     if (row.stopAtChunk) {

@@ -7,6 +7,7 @@
 #include "ChipLink.h"
 #include "SimProcess.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "WatchedPort.h"
 
 #include <gtest/gtest.h>
@@ -30,18 +31,6 @@ const std::string kNewName = "/NEW.BIN";
 constexpr std::size_t kDataSize = 1024;
 constexpr std::size_t kGuard = 64;
 constexpr uint8_t kGuardByte = 0xA5;
-
-Bytes Pattern(std::size_t size, unsigned seed) {
-    Bytes data(size);
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<uint8_t>(i * 167 + i / 256 + seed);
-    return data;
-}
-
-Bytes FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // The window's time-outs, but a total of 500 ms rather than 2000: a silent chip gives the same
 // result sooner. The 100 ms interval stays, as --gap is measured against it.
@@ -106,7 +95,7 @@ Result RunCase(const FaultCase& c, WatchedPort& port) {
     // Reads start at offset 0 of the data file, writes into a new file; both opened beforehand
     // by the case's setup.
     r.buffer.assign(c.size + kGuard, kGuardByte);
-    const Bytes data = Pattern(c.size, 7);
+    const Bytes data = Pattern(c.size, 167, 7);
     r.count = c.size;
     bool ok = false;
     try {
@@ -239,10 +228,7 @@ const FaultCase kCases[] = {
 class FaultMatrix : public ::testing::TestWithParam<FaultCase> {
 protected:
     void SetUp() override {
-        const Bytes content = Pattern(kDataSize, 0);
-        std::ofstream(fs::path(m_disk.Path()) / kDataName.substr(1), std::ios::binary)
-            .write(reinterpret_cast<const char*>(content.data()),
-                   static_cast<std::streamsize>(content.size()));
+        WriteFile(fs::path(m_disk.Path()) / kDataName.substr(1), Pattern(kDataSize, 167));
     }
 
     std::vector<std::string> Options(const std::vector<std::string>& faults) const {
@@ -309,7 +295,7 @@ TEST_P(FaultMatrix, GivesItsResultLosesNothingAndRecovers) {
         // A false before the count went out leaves it as asked, and the buffer untouched.
         if (r.kind != Expect::False || r.count < c.size) {
             ASSERT_LE(r.count, c.size);
-            const Bytes file = Pattern(kDataSize, 0);
+            const Bytes file = Pattern(kDataSize, 167);
             EXPECT_EQ(Bytes(r.buffer.begin(), r.buffer.begin() + r.count),
                       Bytes(file.begin(), file.begin() + r.count));
         }
@@ -320,7 +306,7 @@ TEST_P(FaultMatrix, GivesItsResultLosesNothingAndRecovers) {
     if (c.op == Op::Write && fs::exists(DiskFile(kNewName))) {
         // Zero data lost: every acknowledged byte is in the file, in place.
         const Bytes file = FileBytes(DiskFile(kNewName));
-        const Bytes data = Pattern(c.size, 7);
+        const Bytes data = Pattern(c.size, 167, 7);
         ASSERT_GE(file.size(), acknowledged) << "acknowledged bytes missing from the disk";
         EXPECT_EQ(Bytes(file.begin(), file.begin() + static_cast<long>(acknowledged)),
                   Bytes(data.begin(), data.begin() + static_cast<long>(acknowledged)));
@@ -354,10 +340,9 @@ protected:
 TEST_P(StallAfter, EveryCutFailsAndLosesNothing) {
     const Op op = GetParam();
     constexpr uint32_t kSize = 600; // three chunks
-    const Bytes data = Pattern(kSize, 3);
+    const Bytes data = Pattern(kSize, 167, 3);
     const fs::path file = fs::path(m_disk.Path()) / "STALL.BIN";
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(kSize));
+    WriteFile(file, data);
 
     constexpr int kSetupReplies = 2; // OpenChipFile: completion and status
     bool succeeded = false;

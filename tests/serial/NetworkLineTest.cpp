@@ -3,6 +3,7 @@
 // data through the Telnet escapes, purges, and a server that goes away.
 #include "NetworkLine.h"
 #include "FakeRfc2217Server.h"
+#include "ReadTimeouts.h"
 #include "Ser2netProcess.h"
 #include "SerialPort.h"
 
@@ -29,10 +30,7 @@ Bytes AllByteValues() {
 constexpr uint32_t kBytesComeMs = 30000;
 
 void SetReadTimeouts(CSerialPort& port, uint32_t interval, uint32_t constant) {
-    SerialTimeouts t;
-    t.ReadIntervalTimeout = interval;
-    t.ReadTotalTimeoutConstant = constant;
-    port.SetTimeouts(t);
+    port.SetTimeouts(ReadTimeouts(interval, 0, constant));
 }
 
 // The failure of opening name: its code and text.

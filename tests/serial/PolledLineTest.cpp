@@ -2,6 +2,7 @@
 // The read time-outs of PolledLine against a line of scripted byte arrivals on a clock of the
 // test's own: each Windows rule as one row, with no terminal and no sleeping.
 #include "PolledLine.h"
+#include "ReadTimeouts.h"
 
 #include <gtest/gtest.h>
 
@@ -54,14 +55,6 @@ private:
     Clock::time_point m_now = kStart;
 };
 
-SerialTimeouts Timeouts(uint32_t interval, uint32_t multiplier, uint32_t constant) {
-    SerialTimeouts t;
-    t.ReadIntervalTimeout = interval;
-    t.ReadTotalTimeoutMultiplier = multiplier;
-    t.ReadTotalTimeoutConstant = constant;
-    return t;
-}
-
 constexpr uint32_t M = kMaxTimeout;
 
 struct Case {
@@ -75,66 +68,76 @@ struct Case {
 
 TEST(PolledLineTimeouts, EachWindowsRule) {
     const Case cases[] = {
-        {"all bytes come: the read ends at the last", Timeouts(100, 20, 2000), 3, {5, 6, 7}, 3, 7},
+        {"all bytes come: the read ends at the last",
+         ReadTimeouts(100, 20, 2000),
+         3,
+         {5, 6, 7},
+         3,
+         7},
         {"silent: the total is the constant plus the multiplier per byte",
-         Timeouts(100, 20, 2000),
+         ReadTimeouts(100, 20, 2000),
          4,
          {},
          0,
          2080},
-        {"the total cuts a slow reply", Timeouts(0, 10, 100), 4, {0, 50, 300}, 2, 140},
+        {"the total cuts a slow reply", ReadTimeouts(0, 10, 100), 4, {0, 50, 300}, 2, 140},
         {"the total counts from the start, not from a byte",
-         Timeouts(0, 0, 100),
+         ReadTimeouts(0, 0, 100),
          3,
          {90, 99},
          2,
          100},
         {"the interval waits for the first byte as long as it takes",
-         Timeouts(100, 0, 0),
+         ReadTimeouts(100, 0, 0),
          3,
          {1000},
          1,
          1100},
         {"the interval counts from the last byte",
-         Timeouts(100, 0, 0),
+         ReadTimeouts(100, 0, 0),
          4,
          {0, 90, 180, 400},
          3,
          280},
-        {"a gap just under the interval is kept", Timeouts(100, 0, 0), 3, {0, 99, 198}, 3, 198},
+        {"a gap just under the interval is kept", ReadTimeouts(100, 0, 0), 3, {0, 99, 198}, 3, 198},
         {"the interval ends the read before the total",
-         Timeouts(100, 20, 5000),
+         ReadTimeouts(100, 20, 5000),
          10,
          {0, 1},
          2,
          101},
         {"the total ends the read before the interval",
-         Timeouts(500, 0, 200),
+         ReadTimeouts(500, 0, 200),
          10,
          {0, 150},
          2,
          200},
         {"no limits: the read waits for every byte",
-         Timeouts(0, 0, 0),
+         ReadTimeouts(0, 0, 0),
          3,
          {10000, 500000, 3600000},
          3,
          3600000},
         {"interval kMaxTimeout without totals: what is waiting, at once",
-         Timeouts(M, 0, 0),
+         ReadTimeouts(M, 0, 0),
          4,
          {0, 0, 5},
          2,
          0},
-        {"interval kMaxTimeout without totals, nothing waiting", Timeouts(M, 0, 0), 4, {1}, 0, 0},
+        {"interval kMaxTimeout without totals, nothing waiting",
+         ReadTimeouts(M, 0, 0),
+         4,
+         {1},
+         0,
+         0},
         {"interval and multiplier kMaxTimeout: the first byte, within the constant",
-         Timeouts(M, M, 300),
+         ReadTimeouts(M, M, 300),
          4,
          {40, 41},
          1,
          40},
         {"interval and multiplier kMaxTimeout, silent: the constant",
-         Timeouts(M, M, 300),
+         ReadTimeouts(M, M, 300),
          4,
          {},
          0,

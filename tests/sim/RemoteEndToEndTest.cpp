@@ -37,13 +37,7 @@ Bytes Pattern(std::size_t size) {
     return data;
 }
 
-void SetChipTimeouts(CSerialPort& port) {
-    SerialTimeouts t;
-    t.ReadIntervalTimeout = ChipLink::kReadIntervalTimeout;
-    t.ReadTotalTimeoutMultiplier = ChipLink::kReadTotalTimeoutMultiplier;
-    t.ReadTotalTimeoutConstant = ChipLink::kReadTotalTimeoutConstant;
-    port.SetTimeouts(t);
-}
+using ChipLink::SetChipTimeouts;
 
 // The chip reached over the network: a name to open, and a COM number mapped to it.
 struct Remote {
@@ -196,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Served, RemoteEndToEnd,
                              return info.param == Served::BySer2net ? "BySer2net" : "BySimulator";
                          });
 
-// While one client holds the simulator's line, a second is turned away at once, as busy; once the first
-// goes, the next gets in.
+// While one client holds the simulator's line, a second is turned away at once, as busy; once the
+// first goes, the next gets in.
 TEST(SimulatorServer, OneClientAtATime) {
     ScopedConfigHome config;
     TempDir disk;

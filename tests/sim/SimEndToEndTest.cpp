@@ -39,11 +39,7 @@ public:
 
 void OpenChipPort(CSerialPort& port) {
     port.Open(kCom);
-    SerialTimeouts t;
-    t.ReadIntervalTimeout = ChipLink::kReadIntervalTimeout;
-    t.ReadTotalTimeoutMultiplier = ChipLink::kReadTotalTimeoutMultiplier;
-    t.ReadTotalTimeoutConstant = ChipLink::kReadTotalTimeoutConstant;
-    port.SetTimeouts(t);
+    ChipLink::SetChipTimeouts(port);
 }
 
 } // namespace

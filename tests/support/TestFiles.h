@@ -34,11 +34,12 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8
 }
 
 // Every byte value in each run of 256 for an odd step (i * step then walks all residues), shifted
-// by one each run so that the data does not repeat every 256 bytes.
-inline std::vector<uint8_t> Pattern(std::size_t size, unsigned step) {
+// by one each run so that the data does not repeat every 256 bytes; seed tells files of one size
+// apart.
+inline std::vector<uint8_t> Pattern(std::size_t size, unsigned step, unsigned seed = 0) {
     std::vector<uint8_t> data(size);
     for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<uint8_t>(i * step + i / 256);
+        data[i] = static_cast<uint8_t>(i * step + i / 256 + seed);
     return data;
 }
 

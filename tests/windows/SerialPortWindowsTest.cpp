@@ -4,6 +4,7 @@
 // suite to run matches the simulator's options).
 #include <windows.h>
 
+#include "ReadTimeouts.h"
 #include "SerialPort.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,6 @@ int Com() {
 
 std::wstring ComPath(int n) {
     return L"\\\\.\\COM" + std::to_wstring(n);
-}
-
-SerialTimeouts Timeouts(uint32_t interval, uint32_t multiplier, uint32_t constant) {
-    SerialTimeouts t;
-    t.ReadIntervalTimeout = interval;
-    t.ReadTotalTimeoutMultiplier = multiplier;
-    t.ReadTotalTimeoutConstant = constant;
-    return t;
 }
 
 // What a failing call raised, as "code: text", or "none".
@@ -110,7 +103,7 @@ TEST(Paced, TimeoutsPassThroughAndAnExchangeWorks) {
               0u)
         << "time-outs start all zero";
 
-    SerialTimeouts set = Timeouts(100, 20, 2000);
+    SerialTimeouts set = ReadTimeouts(100, 20, 2000);
     set.WriteTotalTimeoutMultiplier = 3;
     set.WriteTotalTimeoutConstant = 4000;
     port.SetTimeouts(set);
@@ -132,7 +125,7 @@ TEST(Paced, TimeoutsPassThroughAndAnExchangeWorks) {
 TEST(Paced, PurgeDropsAReplyAlreadyReceived) {
     CSerialPort port;
     port.Open(Com());
-    port.SetTimeouts(Timeouts(100, 20, 300));
+    port.SetTimeouts(ReadTimeouts(100, 20, 300));
     ASSERT_EQ(port.Write(kGetVersion, 3), 3u);
     Sleep(300); // the reply is in the input buffer by now
     port.Purge(kPurgeRxClear);
@@ -193,7 +186,7 @@ TEST(Paced, ClosedPortRaisesOnEveryCall) {
 TEST(Silent, TotalTimeoutEndsTheRead) {
     CSerialPort port;
     port.Open(Com());
-    port.SetTimeouts(Timeouts(100, 20, 200));
+    port.SetTimeouts(ReadTimeouts(100, 20, 200));
     ASSERT_EQ(port.Write(kGetVersion, 3), 3u);
     uint8_t bytes[4] = {};
     EXPECT_EQ(port.Read(bytes, 4), 0u);
@@ -208,7 +201,7 @@ TEST(Gap, IntervalTimeoutCutsASlowReply) {
     CSerialPort port;
     port.Open(Com());
     for (const auto& c : cases) {
-        port.SetTimeouts(Timeouts(c.interval, 20, 2000));
+        port.SetTimeouts(ReadTimeouts(c.interval, 20, 2000));
         port.Purge(kPurgeTxClear | kPurgeRxClear);
         ASSERT_EQ(port.Write(kSetMode05, 4), 4u);
         uint8_t reply[2] = {};
@@ -274,7 +267,7 @@ bool WaitForFile(const char* variable) {
 TEST(Killed, CallAfterTheSimulatorDiedRaises) {
     CSerialPort port;
     port.Open(Com());
-    port.SetTimeouts(Timeouts(100, 20, 300));
+    port.SetTimeouts(ReadTimeouts(100, 20, 300));
     uint8_t byte = 0;
     ASSERT_EQ(port.Write(kGetVersion, 3), 3u);
     ASSERT_EQ(port.Read(&byte, 1), 1u);
