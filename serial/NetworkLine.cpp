@@ -5,7 +5,9 @@
 #include "NetSocket.h"
 #include "PollWait.h"
 #include "PolledLine.h"
+#include "Printable.h"
 #include "Rfc2217Client.h"
+#include "TextConvert.h"
 
 #include <algorithm>
 #include <chrono>
@@ -180,9 +182,8 @@ private:
             words.pop_back();
         if (words.empty())
             return;
-        for (char& c : words)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                c = ' ';
+        // The server's bytes reach a terminal or a box: nothing in them may act as a control.
+        words = WideToUtf8(Printable(Utf8ToWide(words)));
         std::string lower = words;
         for (char& c : lower)
             if (c >= 'A' && c <= 'Z')

@@ -41,6 +41,11 @@ void FakeRfc2217Server::Serve() {
     if (poll(p, 2, -1) <= 0 || (p[1].revents & POLLIN))
         return;
     const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (!m_script.turnAway.empty()) {
+        (void)!write(client, m_script.turnAway.data(), m_script.turnAway.size());
+        close(client);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_client = client;

@@ -22,6 +22,7 @@ struct ServerScript {
     std::map<uint8_t, Bytes> answer; // a setting's answer value instead of the value asked
     bool answerPurges = true;
     Bytes beforePurgeAnswer; // data sent just before each purge's answer: stale, to drop
+    Bytes turnAway; // said at once to a client, as ser2net's "Port already in use", then closes
 };
 
 class FakeRfc2217Server : private Rfc2217::Sink {

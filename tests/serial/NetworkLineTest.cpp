@@ -118,12 +118,17 @@ TEST(NetworkOpen, FailuresNameTheServerAndTheReason) {
     sevenBits.answer[kSetDataSize] = {7};
     ServerScript flowControl;
     flowControl.answer[kSetControl] = {3};
+    // Its words are shown, but none of its bytes may act on the terminal or box they reach.
+    const std::string words = "Port\x1b[2J already\xc2\x9b\x07 in use\r\n";
+    ServerScript busy;
+    busy.turnAway.assign(words.begin(), words.end());
     const Row rows[] = {
         {"never negotiates", silent, ETIMEDOUT, "no answer to the COM-PORT-OPTION"},
         {"refuses the option", noComPort, EPROTO, "refuses the COM-PORT-OPTION"},
         {"sets another speed", fastSpeed, EPROTO, "refuses the speed 9600 baud (it set 115200"},
         {"sets 7 data bits", sevenBits, EPROTO, "refuses the data size 8 data bits"},
         {"keeps flow control", flowControl, EPROTO, "refuses the flow control no flow control"},
+        {"turns the client away", busy, EBUSY, "answered \"Port.[2J already.. in use\""},
     };
     for (const Row& row : rows) {
         FakeRfc2217Server server(row.script);
