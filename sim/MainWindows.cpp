@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // xq520sim.exe: an XQ520 chip served over RFC 2217 on the loopback, for trying xq520dbg.exe on
 // Windows without hardware (Windows has no pseudo-terminals). --com N maps COM N to it in the
-// registry (PortMapWindows.h) while it runs.
+// registry (PortMap.h) while it runs.
 #include <windows.h>
 
 #include <timeapi.h>
