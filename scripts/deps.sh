@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config
     qt6-base-dev libgl-dev qt6-translations-l10n
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
     fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core fontconfig
     python3 python3-serial ser2net
     scdoc dpkg-dev file lintian desktop-file-utils appstream man-db

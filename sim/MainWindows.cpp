@@ -150,13 +150,8 @@ bool Watch(unsigned long pid) {
 
 int main(int argc, char** argv) {
     SimOptions options;
-    std::string error;
-    if (!ParseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "xq520sim: %s\nTry 'xq520sim --help'.\n", error.c_str());
-        return 2;
-    }
-    if (AnsweredHelpOrVersion(options))
-        return 0;
+    if (const int early = ReadCommandLine(argc, argv, options); early >= 0)
+        return early;
     if (!options.rfc2217) {
         // No pseudo-terminals here: a free port on the loopback.
         options.rfc2217 = true;

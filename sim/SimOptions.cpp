@@ -4,27 +4,80 @@
 
 #include "ComRange.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include "Options.h"
+
+#include <cstdio>
+#include <sstream>
 
 namespace xq520sim {
 
 namespace {
 
-constexpr long kLastCom = ComRange::kLast;
+// The simulator's parser, its options bound to options.
+struct SimParser {
+    Options::Parser parser{"xq520sim"};
 
-bool ParseNumber(const std::string& text, long low, long high, long& value) {
-    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ')
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high)
-        return false;
-    value = v;
-    return true;
-}
+    explicit SimParser(SimOptions& o) {
+        parser.Help(kUsage.head);
+        Options::Command& program = parser.Program();
+        program
+            .Number(
+                "--com", "N",
+                [&o](long n) {
+                    o.com = static_cast<int>(n);
+                    o.comGiven = true;
+                },
+                1, ComRange::kLast, kUsage.com)
+            .Text(
+                "--rfc2217", "[HOST:]PORT",
+                [&o](const std::string& value) {
+                    o.rfc2217 = ParseListenAddress(value, o.listenHost, o.listenPort);
+                },
+                kUsage.rfc2217,
+                [](const std::string& value) {
+                    std::string host, port;
+                    return ParseListenAddress(value, host, port)
+                               ? std::string()
+                               : "\"" + value +
+                                     "\" is not [HOST:]PORT (PORT 0 to 65535, 0 for a free one; an "
+                                     "IPv6 host in brackets)";
+                })
+            .Number("--idle-limit", "MS", o.idleLimitMs, 0, 86400000, kUsage.idleLimit)
+            .Text("--with", "PROGRAM", o.with, kUsage.with, NotEmpty("a program"));
+        if (kUsage.watch != nullptr)
+            program.Number(
+                "--watch", "PID", [&o](long pid) { o.watch = static_cast<unsigned long>(pid); }, 1,
+                0x7fffffffL, kUsage.watch);
+        program.Text("--disk", kUsage.diskValue, o.disk, kUsage.disk, NotEmpty("a folder"))
+            .Flag("--keep-disk", o.keepDisk, kUsage.keepDisk)
+            .Flag("--fast", o.fast, kUsage.fast)
+            .Number(
+                "--chunk", "N", [&o](long n) { o.chunk = static_cast<unsigned>(n); }, 1, 255,
+                "largest chunk of a transfer, 1 to 255 (default 255)")
+            .Flag("--trace", o.trace, kUsage.trace);
+        parser.HelpFlag("print this text");
+        parser.VersionFlag("print the version");
+        parser.Section("Faults:");
+        program
+            .Flag("--no-disk", o.noDisk,
+                  "no disk attached: disk and file commands give status 0x82")
+            .Flag("--silent", o.silent, "never answer")
+            .Number("--stall-after", "N", o.stallAfter, 0, 1000000000,
+                    "fall silent after N replies")
+            .Number(
+                "--gap", "MS", [&o](long n) { o.gapMs = static_cast<unsigned>(n); }, 0, 60000,
+                "pause MS milliseconds between the bytes of a reply")
+            .Flag("--oversize", o.oversize, "transfer chunks 16 bytes longer than what is left")
+            .Flag("--noise", o.noise,
+                  "send a stray byte whenever the line has been quiet for 250 ms");
+    }
+
+    static Options::Check NotEmpty(const std::string& what) {
+        return [what](const std::string& value) {
+            return value.empty() ? "needs " + what : std::string();
+        };
+    }
+};
 
 } // namespace
 
@@ -52,130 +105,21 @@ bool ParseListenAddress(const std::string& text, std::string& host, std::string&
 }
 
 bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasValue = false;
-        const std::size_t eq = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg.erase(eq);
-            hasValue = true;
-        }
-        const auto takeValue = [&]() {
-            if (!hasValue) {
-                if (i + 1 >= argc) {
-                    error = arg + " needs a value";
-                    return false;
-                }
-                value = argv[++i];
-                hasValue = true;
-            }
-            return true;
-        };
-        const auto number = [&](long low, long high, long& out) {
-            if (!takeValue())
-                return false;
-            if (!ParseNumber(value, low, high, out)) {
-                error = arg + ": \"" + value + "\" is not a number from " + std::to_string(low) +
-                        " to " + std::to_string(high);
-                return false;
-            }
-            return true;
-        };
-        long n = 0;
-        bool flag = true; // options without a value must not be given one
-        if (arg == "--com") {
-            flag = false;
-            if (!number(1, kLastCom, n))
-                return false;
-            options.com = static_cast<int>(n);
-            options.comGiven = true;
-        } else if (arg == "--rfc2217") {
-            flag = false;
-            if (!takeValue())
-                return false;
-            if (!ParseListenAddress(value, options.listenHost, options.listenPort)) {
-                error = "--rfc2217: \"" + value +
-                        "\" is not [HOST:]PORT (PORT 0 to 65535, 0 for a free one; an IPv6 "
-                        "host in brackets)";
-                return false;
-            }
-            options.rfc2217 = true;
-        } else if (arg == "--idle-limit") {
-            flag = false;
-            if (!number(0, 86400000, n))
-                return false;
-            options.idleLimitMs = n;
-        } else if (arg == "--with") {
-            flag = false;
-            if (!takeValue())
-                return false;
-            if (value.empty()) {
-                error = "--with needs a program";
-                return false;
-            }
-            options.with = value;
-        } else if (arg == "--watch") {
-            flag = false;
-            long pid = 0;
-            if (!takeValue() || !ParseNumber(value, 1, 0x7fffffffL, pid)) {
-                error = "--watch needs a process id";
-                return false;
-            }
-            options.watch = static_cast<unsigned long>(pid);
-        } else if (arg == "--disk") {
-            flag = false;
-            if (!takeValue())
-                return false;
-            if (value.empty()) {
-                error = "--disk needs a folder";
-                return false;
-            }
-            options.disk = value;
-        } else if (arg == "--chunk") {
-            flag = false;
-            if (!number(1, 255, n))
-                return false;
-            options.chunk = static_cast<unsigned>(n);
-        } else if (arg == "--stall-after") {
-            flag = false;
-            if (!number(0, 1000000000, n))
-                return false;
-            options.stallAfter = n;
-        } else if (arg == "--gap") {
-            flag = false;
-            if (!number(0, 60000, n))
-                return false;
-            options.gapMs = static_cast<unsigned>(n);
-        } else if (arg == "--keep-disk") {
-            options.keepDisk = true;
-        } else if (arg == "--fast") {
-            options.fast = true;
-        } else if (arg == "--no-disk") {
-            options.noDisk = true;
-        } else if (arg == "--silent") {
-            options.silent = true;
-        } else if (arg == "--oversize") {
-            options.oversize = true;
-        } else if (arg == "--noise") {
-            options.noise = true;
-        } else if (arg == "--trace") {
-            options.trace = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--version" || arg == "-V") {
-            options.version = true;
-        } else {
-            error = "unknown option " + std::string(argv[i]);
-            return false;
-        }
-        if (flag && hasValue) {
-            error = arg + " takes no value";
-            return false;
-        }
-    }
+    SimParser p(options);
+    if (!p.parser.Parse(std::vector<std::string>(argv + 1, argv + argc), error))
+        return false;
+    options.help = p.parser.HelpAsked();
+    options.version = p.parser.VersionAsked();
     return true;
+}
+
+int ReadCommandLine(int argc, const char* const* argv, SimOptions& options) {
+    SimParser p(options);
+    std::ostringstream out, err;
+    const int status = p.parser.Run(argc, argv, out, err);
+    std::fputs(out.str().c_str(), stdout);
+    std::fputs(err.str().c_str(), stderr);
+    return status;
 }
 
 } // namespace xq520sim

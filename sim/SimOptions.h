@@ -36,13 +36,30 @@ struct SimOptions {
     bool version = false;
 };
 
-// Fills options from argv ("--opt N" or "--opt=N"); false with a message on a bad option.
+// Fills options from argv ("--opt N" or "--opt=N"); false with a message on a bad option. Help
+// and version are only noted.
 bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);
 
-// The help: what this OS's simulator serves and its options (one file per OS), then the options
-// and faults every simulator has.
-const char* UsageOptions();
-std::string UsageText();
+// Reads argv as the program does: -1 to go on; else the exit status, with the help or the
+// version on standard output, or the refusal and the usage on standard error.
+int ReadCommandLine(int argc, const char* const* argv, SimOptions& options);
+
+// What this OS's simulator says of what it serves and of the options whose meaning or words
+// differ here (one file per OS); every option is declared once, in SimOptions.cpp.
+struct UsageTexts {
+    const char* head; // the usage line and what the simulator is, then a blank line
+    const char* com;
+    const char* rfc2217;
+    const char* idleLimit;
+    const char* with;
+    const char* watch; // nullptr where --watch does not exist
+    const char* diskValue;
+    const char* disk;
+    const char* keepDisk;
+    const char* fast;
+    const char* trace;
+};
+extern const UsageTexts kUsage;
 
 // Splits [HOST:]PORT (an IPv6 host in brackets); host defaults to 127.0.0.1. False when the port
 // is not a number from 0 to 65535 or the text is malformed.

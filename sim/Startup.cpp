@@ -4,7 +4,6 @@
 
 #include "DiskFolder.h"
 #include "Trace.h"
-#include "xq520_version.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -76,16 +75,6 @@ void SimulatedChip::PrintReady() const {
                 m_options.fast ? "no line pacing" : "line paced at 9600 baud",
                 faults.empty() ? "" : ", faults:", faults.c_str());
     std::fflush(stdout);
-}
-
-bool AnsweredHelpOrVersion(const SimOptions& o) {
-    if (o.help)
-        std::fputs(UsageText().c_str(), stdout);
-    else if (o.version)
-        std::puts("xq520sim " XQ520_VERSION);
-    else
-        return false;
-    return true;
 }
 
 std::string FaultList(const SimOptions& o) {

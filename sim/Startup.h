@@ -52,10 +52,6 @@ private:
     Trace m_trace;
 };
 
-// Prints the usage for --help or the version for --version; true when it did (the simulator then
-// has nothing more to do).
-bool AnsweredHelpOrVersion(const SimOptions& o);
-
 // The fault options in force, as " --silent --gap 150" (empty when none).
 std::string FaultList(const SimOptions& o);
 

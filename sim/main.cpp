@@ -36,14 +36,8 @@ std::string NewTemporaryFolder() {
 
 int main(int argc, char** argv) {
     SimOptions options;
-    std::string error;
-    if (!ParseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "xq520sim: %s\n", error.c_str());
-        std::fputs(UsageText().c_str(), stderr);
-        return 2;
-    }
-    if (AnsweredHelpOrVersion(options))
-        return 0;
+    if (const int early = ReadCommandLine(argc, argv, options); early >= 0)
+        return early;
 
     if (!options.with.empty()) {
         std::fprintf(stderr, "xq520sim: --with is for Windows; on Linux scripts/run.sh starts the "

@@ -4,6 +4,7 @@
 // a screenshot of the window.
 #include "ControlIds.h"
 #include "MyEdit.h"
+#include "Options.h"
 #include "Strings.h"
 #include "xq520Dlg.h"
 
@@ -18,64 +19,47 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <sstream>
 #include <string>
 
 namespace {
 
-const char kUsage[] =
+const char kHead[] =
     "Usage: xq520dbg-tour [--com N] [--screenshot FILE] [--text TEXT]\n"
-    "Opens COM N (1 to 32, as the window lists them; default 1) in the real window, offscreen,\n"
-    "presses every button in the order of the window's groups, prints the log and saves a\n"
-    "screenshot in FILE (default: a new file xq520dbg-tour-XXXXXX.png in the temporary folder).\n"
-    "\n"
-    "  -h, --help      print this text\n"
-    "  -V, --version   print the version\n";
+    "Opens COM N in the real window, offscreen, presses every button in the order of the\n"
+    "window's groups, prints the log and saves a screenshot.\n"
+    "\n";
 
-struct Options {
+struct TourOptions {
     int com = 1;
     QString screenshot; // empty: a new temporary file
     QString text = QString::fromUtf8("Hello XQ520! 你好");
 };
 
-int Refuse(const std::string& why) {
-    std::fprintf(stderr, "xq520dbg-tour: %s\n%s", why.c_str(), kUsage);
-    return 2;
-}
-
 // -1 to run the tour, else the exit status, the text printed.
-int Parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--version" || arg == "-V") {
-            std::printf("xq520dbg-tour %s\n", Res::kVersion);
-            return 0;
-        }
-        const bool takesValue = arg == "--com" || arg == "--screenshot" || arg == "--text";
-        if (!takesValue)
-            return Refuse(arg.size() > 1 && arg[0] == '-' ? "unknown option " + arg
-                                                          : "unexpected argument '" + arg + "'");
-        if (i + 1 >= argc)
-            return Refuse(arg + " needs a value");
-        const char* value = argv[++i];
-        if (arg == "--com") {
-            char* end = nullptr;
-            const long n = std::strtol(value, &end, 10);
-            if (*value == '\0' || *end != '\0' || n < 1 || n > 32)
-                return Refuse("--com takes a number from 1 to 32, as the window lists them");
-            options.com = static_cast<int>(n);
-        } else if (arg == "--screenshot") {
-            options.screenshot = QString::fromLocal8Bit(value);
-        } else {
-            options.text = QString::fromLocal8Bit(value);
-        }
-    }
-    return -1;
+int Parse(int argc, char** argv, TourOptions& options) {
+    std::string screenshot, text;
+    Options::Parser parser("xq520dbg-tour");
+    parser.Help(kHead, {}, 20);
+    parser.Program()
+        .Number(
+            "--com", "N", [&options](long n) { options.com = static_cast<int>(n); }, 1, 32,
+            "the port, 1 to 32 as the window lists them (default 1)")
+        .Text("--screenshot", "FILE", screenshot,
+              "where the screenshot goes (default: a new file xq520dbg-tour-XXXXXX.png\n"
+              "in the temporary folder)")
+        .Text("--text", "TEXT", text, "what the tour types into the write field");
+    parser.HelpFlag("print this text");
+    parser.VersionFlag("print the version");
+    std::ostringstream out, err;
+    const int status = parser.Run(argc, argv, out, err);
+    std::fputs(out.str().c_str(), stdout);
+    std::fputs(err.str().c_str(), stderr);
+    if (parser.Program().Given("--screenshot"))
+        options.screenshot = QString::fromLocal8Bit(screenshot.c_str());
+    if (parser.Program().Given("--text"))
+        options.text = QString::fromLocal8Bit(text.c_str());
+    return status;
 }
 
 // A new file of its own in the temporary folder, so that one tour never overwrites another's
@@ -138,7 +122,7 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Options options;
+    TourOptions options;
     const int status = Parse(argc, argv, options);
     if (status >= 0)
         return status;

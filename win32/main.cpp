@@ -1,32 +1,35 @@
 // SPDX-License-Identifier: MIT
-// xq520dbg.exe: reads -h/--help and -V/--version and refuses anything else before any window
-// opens; then loads the rich edit and the common controls and runs the main dialog.
+// xq520dbg.exe: reads its options (--simulate, -h/--help, -V/--version, /?) and refuses anything
+// else before any window opens; then loads the rich edit and the common controls and runs the
+// main dialog.
 #include "MainDialog.h"
+#include "Options.h"
 #include "SimulatedChip.h"
 #include "Strings.h"
 
 #include <shellapi.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char kHelp[] =
-    "Usage: xq520dbg [--simulate] [-h | --help] [-V | --version]\r\n"
-    "Debugs an XQ520 chip over a serial line at 9600 baud, 8N1: pick a COM port in the window,\r\n"
-    "open it and press the buttons from the top. xq520sim simulates a chip; xq520ctl runs the\r\n"
-    "same commands from a console.\r\n"
-    "\r\n"
-    "  --simulate      start a simulated chip (xq520sim.exe, no console) on the first free\r\n"
-    "                  COM number and choose it in the list; it stops with the window\r\n"
-    "  -h, --help      print this text\r\n"
-    "  -V, --version   print the version\r\n";
+const char kHead[] =
+    "Usage: xq520dbg [--simulate] [-h | --help] [-V | --version]\n"
+    "Debugs an XQ520 chip over a serial line at 9600 baud, 8N1: pick a COM port in the window,\n"
+    "open it and press the buttons from the top. xq520sim simulates a chip; xq520ctl runs the\n"
+    "same commands from a console.\n"
+    "\n";
 
 // A window program has no console: cmd does not wait for it, so text written to the console it
 // was started from would land over the next prompt. The text goes to a redirection (a file or a
 // pipe, as scripts and tests give) and otherwise into a box, which also holds the exit status
 // back until it is read.
-void Say(const std::string& text, bool error) {
+void Say(const std::string& lines, bool error) {
+    std::string text;
+    for (const char c : lines)
+        text += c == '\n' ? std::string("\r\n") : std::string(1, c);
     const HANDLE handle = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     const DWORD type = handle != nullptr && handle != INVALID_HANDLE_VALUE ? GetFileType(handle)
                                                                            : FILE_TYPE_UNKNOWN;
@@ -48,33 +51,30 @@ std::string Narrow(const wchar_t* wide) {
 // The exit status when the command line ends the program here; -1 to open the window.
 int HandleCommandLine(bool& simulate) {
     int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argv == nullptr)
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (wide == nullptr)
         return -1;
-    std::string refused;
-    int status = -1;
-    for (int i = 1; i < argc && status < 0; ++i) {
-        const std::wstring arg = argv[i];
-        if (arg == L"-h" || arg == L"--help" || arg == L"/?") {
-            Say(kHelp, false);
-            status = 0;
-        } else if (arg == L"--simulate") {
-            simulate = true;
-        } else if (arg == L"-V" || arg == L"--version") {
-            Say(std::string(Res::kProgramName) + " " + Res::kVersion + "\r\n", false);
-            status = 0;
-        } else if (refused.empty()) {
-            refused =
-                (arg.size() > 1 && (arg[0] == L'-' || arg[0] == L'/') ? "unknown option "
-                                                                      : "unexpected argument ") +
-                Narrow(arg.c_str());
-        }
-    }
-    LocalFree(argv);
-    if (status < 0 && !refused.empty()) {
-        Say("xq520dbg: " + refused + "\r\n" + kHelp, true);
-        status = 2;
-    }
+    std::vector<std::string> words;
+    for (int i = 0; i < argc; ++i)
+        words.push_back(Narrow(wide[i]));
+    LocalFree(wide);
+    std::vector<const char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+
+    Options::Parser parser(Res::kProgramName);
+    parser.Help(kHead, {}, 18);
+    parser.Program().Flag("--simulate", simulate,
+                          "start a simulated chip (xq520sim.exe, no console) on the first free\n"
+                          "COM number and choose it in the list; it stops with the window");
+    parser.HelpFlag("print this text");
+    parser.VersionFlag("print the version");
+    std::ostringstream out, err;
+    const int status = parser.Run(argc, argv.data(), out, err);
+    if (!out.str().empty())
+        Say(out.str(), false);
+    if (!err.str().empty())
+        Say(err.str(), true);
     return status;
 }
 
@@ -90,7 +90,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         std::string problem;
         firstPort = SimulatedChip::Start(problem);
         if (firstPort == 0) {
-            Say("xq520dbg: " + problem + "\r\n", true);
+            Say("xq520dbg: " + problem + "\n", true);
             return 1;
         }
     }

@@ -20,6 +20,10 @@ TEST(SimOptions, ParsesValuesAndRefusesBadOnes) {
         {{"--com=12", "--chunk=16", "--gap=150", "--stall-after=0"}, true, "equals"},
         {{"--no-disk", "--silent", "--oversize", "--noise"}, true, "faults"},
         {{"--rfc2217", "0", "--idle-limit=1500"}, true, "idle"},
+        {{"--rfc2217", "[::1]:4000", "--com", "2"}, true, "listen"},
+        {{"--rfc2217", "::1:4000"}, false, ""},
+        {{"--rfc2217", "70000"}, false, ""},
+        {{"--with", ""}, false, ""},
         {{"--idle-limit", "-1"}, false, ""},
         {{"--idle-limit", "1.5"}, false, ""},
         {{"--com"}, false, ""},
@@ -53,6 +57,7 @@ TEST(SimOptions, ParsesValuesAndRefusesBadOnes) {
         const std::string check = c.check;
         if (check == "defaults") {
             EXPECT_EQ(o.com, 1);
+            EXPECT_FALSE(o.comGiven || o.rfc2217);
             EXPECT_TRUE(o.disk.empty());
             EXPECT_EQ(o.chunk, 255u);
             EXPECT_EQ(o.stallAfter, -1);
@@ -70,6 +75,10 @@ TEST(SimOptions, ParsesValuesAndRefusesBadOnes) {
             EXPECT_EQ(o.chunk, 16u);
             EXPECT_EQ(o.gapMs, 150u);
             EXPECT_EQ(o.stallAfter, 0);
+        } else if (check == "listen") {
+            EXPECT_TRUE(o.rfc2217 && o.comGiven);
+            EXPECT_EQ(o.listenHost, "::1");
+            EXPECT_EQ(o.listenPort, "4000");
         } else if (check == "idle") {
             EXPECT_TRUE(o.rfc2217);
             EXPECT_EQ(o.idleLimitMs, 1500);

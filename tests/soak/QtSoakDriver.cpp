@@ -165,11 +165,8 @@ int main(int argc, char** argv) {
     });
     QApplication app(argc, argv);
     Soak::Options options;
-    if (!Soak::ParseOptions(argc, argv, options)) {
-        std::fputs("usage: xq520-soak-qt --seed S --seconds N --com C --disk DIR --control DIR\n",
-                   stderr);
-        return 2;
-    }
+    if (const int early = Soak::ReadOptions(argc, argv, options, "xq520-soak-qt"); early >= 0)
+        return early;
     Soak::StartWatchdog("soak-qt", options.seed);
     Cxq520Dlg dialog;
     dialog.show();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ControlIds.h"
+#include "Options.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -314,25 +316,37 @@ struct Options {
     std::string control; // scripts/soak.sh's request folder
 };
 
-// Reads "--seed S --seconds N --com C --disk DIR --control DIR".
-inline bool ParseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string arg = argv[i];
-        const char* value = argv[i + 1];
-        if (arg == "--seed")
-            o.seed = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
-        else if (arg == "--seconds")
-            o.seconds = std::strtol(value, nullptr, 10);
-        else if (arg == "--com")
-            o.com = std::atoi(value);
-        else if (arg == "--disk")
-            o.disk = value;
-        else if (arg == "--control")
-            o.control = value;
-        else
-            return false;
+// Reads "--seed S --seconds N --com C --disk DIR --control DIR" (and -h, -V): -1 to run, else
+// the exit status, its text printed.
+inline int ReadOptions(int argc, char** argv, Options& o, const std::string& program) {
+    ::Options::Parser parser(program);
+    parser.Help(
+        "Usage: " + program +
+            " --seed S --seconds N --com C --disk DIR --control DIR\n"
+            "Presses the window's buttons on a seeded schedule of a user's actions and the\n"
+            "simulator's faults, as scripts/soak.sh starts it.\n\n",
+        {}, 18);
+    parser.Program()
+        .Number(
+            "--seed", "S", [&o](long n) { o.seed = static_cast<uint32_t>(n); }, 0, 2147483647L,
+            "the schedule's seed (default 1)")
+        .Number("--seconds", "N", o.seconds, 1, 1000000000L, "how long the run lasts")
+        .Number(
+            "--com", "C", [&o](long n) { o.com = static_cast<int>(n); }, 1, 28,
+            "the simulator's COM number")
+        .Text("--disk", "DIR", o.disk, "the simulator's disk folder, as this program opens it")
+        .Text("--control", "DIR", o.control, "scripts/soak.sh's request folder");
+    parser.HelpFlag("print this text");
+    parser.VersionFlag("print the version");
+    std::ostringstream out, err;
+    int status = parser.Run(argc, argv, out, err);
+    if (status < 0 && (o.disk.empty() || o.control.empty())) {
+        err << program << ": --disk and --control are required\n" << parser.Refusal();
+        status = 2;
     }
-    return argc % 2 == 1 && !o.disk.empty() && !o.control.empty() && o.com >= 1 && o.com <= 28;
+    std::fputs(out.str().c_str(), stdout);
+    std::fputs(err.str().c_str(), stderr);
+    return status;
 }
 
 // The schedule: a seeded run of a user's actions and the simulator's faults, with the checks.

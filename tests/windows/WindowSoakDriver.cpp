@@ -195,11 +195,8 @@ private:
 
 int main(int argc, char** argv) {
     Soak::Options options;
-    if (!Soak::ParseOptions(argc, argv, options)) {
-        std::fputs("usage: xq520-soak-win --seed S --seconds N --com C --disk DIR --control DIR\n",
-                   stderr);
-        return 2;
-    }
+    if (const int early = Soak::ReadOptions(argc, argv, options, "xq520-soak-win"); early >= 0)
+        return early;
     Soak::StartWatchdog("soak-win", options.seed);
     Win32Window window;
     if (!window.Started()) {

@@ -34,7 +34,7 @@ expect 0 '^Usage: xq520dbg' '' --help
 expect 0 '^Usage: xq520dbg' '' -h
 expect 2 '' 'unknown option --no-such-option' --no-such-option
 expect 2 '' '^Usage: xq520dbg' --no-such-option
-expect 2 '' "unexpected argument COM3" COM3
+expect 2 '' "unexpected argument 'COM3'" COM3
 
 # boxed STATUS PATTERN-IN-THE-BOX ARGUMENT: standard output and error are no file and no pipe.
 boxed() {

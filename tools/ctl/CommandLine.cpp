@@ -4,6 +4,7 @@
 
 #include "FileNameCheck.h"
 #include "InputScan.h"
+#include "Options.h"
 #include "Platform.h"
 #include "Text.h"
 
@@ -15,11 +16,14 @@ namespace Ctl {
 
 namespace {
 
+// A command's words and the one option of its own some have: a flag of the request, or a file.
 struct CommandForm {
     const char* name;
     int minArgs;
     int maxArgs;
     const char* usage;
+    const char* option = nullptr; // "--verify", ...; a flag unless it names a file
+    bool Request::*flag = nullptr;
 };
 
 const CommandForm kCommands[] = {
@@ -32,12 +36,92 @@ const CommandForm kCommands[] = {
     {"create", 1, 1, "create NAME"},
     {"open", 1, 1, "open NAME"},
     {"seek", 1, 1, "seek OFFSET"},
-    {"write", 0, 1, "write TEXT | write --file FILE"},
-    {"read", 1, 1, "read COUNT [--out FILE]"},
+    {"write", 0, 1, "write TEXT | write --file FILE", "--file"},
+    {"read", 1, 1, "read COUNT [--out FILE]", "--out"},
     {"close", 0, 0, "close"},
-    {"put", 1, 2, "put LOCAL [NAME] [--verify]"},
-    {"get", 1, 2, "get NAME [LOCAL] [--force]"},
-    {"run", 1, 1, "run FILE|- [--keep-going]"},
+    {"put", 1, 2, "put LOCAL [NAME] [--verify]", "--verify", &Request::verify},
+    {"get", 1, 2, "get NAME [LOCAL] [--force]", "--force", &Request::force},
+    {"run", 1, 1, "run FILE|- [--keep-going]", "--keep-going", &Request::keepGoing},
+};
+
+const char kHelpHead[] = R"(Usage: xq520ctl [OPTIONS] COMMAND [ARGS]
+Runs one exchange with an XQ520 chip over its serial line (9600 8N1), or copies whole files to and
+from the chip's disk, with the same operations and time-outs as the xq520dbg window.
+
+Commands (one exchange each):
+  version               the chip's firmware version
+  echo [HEX]            the test command (default 55); fails unless the chip answers it inverted
+  mode HEX              sets the working mode (3 SD card, 6 USB flash disk); fails unless accepted
+  int-status            the interrupt status
+  disk-status           whether a disk is connected
+  disk-ready            whether the disk is ready, with its vendor, product and revision
+  create NAME           creates a file in the disk's root: \NAME.EXT, 8+3, capitals
+  open NAME             opens a file
+  seek OFFSET           moves the open file's offset
+  write TEXT            writes TEXT at the offset (in the locale's character set)
+  write --file FILE     writes FILE's bytes at the offset
+  read COUNT            reads up to COUNT bytes at the offset and shows them as a hex dump
+  read COUNT --out FILE   ... into FILE instead
+  close                 closes the file
+Whole files:
+  put LOCAL [NAME] [--verify]
+                        copies LOCAL to the chip (NAME: LOCAL's name as \NAME.EXT in capitals);
+                        with --verify, reads it back and compares
+  get NAME [LOCAL] [--force]
+                        copies a file from the chip (LOCAL: NAME's name here); never leaves a part
+                        of a file under LOCAL's name; with --force, replaces an existing LOCAL
+  run FILE|- [--keep-going]
+                        runs the commands of FILE (- for standard input), one a line, # comments,
+                        over one opening of the port; stops at the first failing line, or with
+                        the option --keep-going carries on
+
+Options:
+)";
+
+const char kHelpTail[] = R"(
+Exit status: 0 done; 1 the chip answered with a failing status or a wrong echo; 2 usage (or a
+local file that cannot be read or written); 3 the chip did not answer in time; 4 the port failed
+(cannot open, busy, device gone); 130 interrupted (Ctrl+C finishes the piece on the line and
+closes the chip's file; a second Ctrl+C ends at once, saying what it leaves).
+)";
+
+// The options that hold for the whole run, in the help's order.
+const char* const kRunOptions[] = {"--port", "--json", "--trace", "--quiet", "--help", "--version"};
+
+// xq520ctl's parser: everything it reads, bound to where it goes; commands' words to words.
+struct CtlParser {
+    ::Options::Parser parser{"xq520ctl"};
+    std::vector<::Options::Command*> commands; // as kCommands
+
+    CtlParser(Ctl::Options& options, Request& request, std::vector<std::string>& words) {
+        parser.Help(kHelpHead, kHelpTail, 20);
+        parser.Program()
+            .Text("-p,--port", "PORT", options.port, Platform::kPortHelp)
+            .Flag("--json", options.json, "one JSON object per command on standard output")
+            .Flag("--trace", options.trace,
+                  "every byte written and read on standard error, with the milliseconds since\n"
+                  "the start and the command of each frame")
+            .Flag("-q,--quiet", options.quiet,
+                  "no progress bar (there is none anyway when standard error is no terminal)");
+        parser.HelpFlag("this text");
+        parser.VersionFlag("the version");
+        for (const CommandForm& form : kCommands) {
+            ::Options::Command& command = parser.AddCommand(form.name).Words(words);
+            if (form.option != nullptr && form.flag != nullptr)
+                command.Flag(form.option, request.*form.flag, "");
+            else if (form.option != nullptr)
+                command.Text(form.option, "FILE", request.local, "");
+            commands.push_back(&command);
+        }
+    }
+};
+
+// The parser for its texts alone.
+struct Unbound {
+    Ctl::Options options;
+    Request request;
+    std::vector<std::string> words;
+    CtlParser parser{options, request, words};
 };
 
 const CommandForm* FindCommand(const std::string& name) {
@@ -173,10 +257,6 @@ bool CheckArguments(const CommandForm& form, const std::vector<std::string>& arg
     return true;
 }
 
-bool StartsWith(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
-}
-
 } // namespace
 
 bool SplitLine(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -210,121 +290,44 @@ bool SplitLine(const std::string& line, std::vector<std::string>& words, std::st
 
 bool ParseWords(const std::vector<std::string>& words, bool inScript, Options& options,
                 Request& request, std::string& error) {
-    std::vector<std::string> plain;
-    std::string file;
-    bool hasFile = false, hasOut = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        std::string w = words[i];
-        if (!optionsEnded && Platform::IsHelpSwitch(w))
-            w = "--help"; // /? on Windows
-        // A negative number is an argument, so that its command can say which numbers it takes.
-        const bool negative =
-            w.size() >= 2 && w[0] == '-' && std::isdigit(static_cast<unsigned char>(w[1]));
-        if (optionsEnded || w.size() < 2 || w[0] != '-' || negative) {
-            plain.push_back(w);
-            continue;
-        }
-        if (w == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string value;
-        bool hasValue = false;
-        if (StartsWith(w, "--") && w.find('=') != std::string::npos) {
-            value = w.substr(w.find('=') + 1);
-            w = w.substr(0, w.find('='));
-            hasValue = true;
-        }
-        const auto takeValue = [&](std::string& into) {
-            if (!hasValue) {
-                if (i + 1 >= words.size()) {
-                    error = w + " needs a value";
-                    return false;
-                }
-                value = words[++i];
-            }
-            into = value;
-            return true;
-        };
-        const bool global = w == "-p" || w == "--port" || w == "--json" || w == "--trace" ||
-                            w == "-q" || w == "--quiet" || w == "-h" || w == "--help" ||
-                            w == "-V" || w == "--version";
-        if (global && inScript) {
-            error = w + " belongs on xq520ctl's command line, not in a script";
-            return false;
-        }
-        if (w == "-p" || w == "--port") {
-            if (!takeValue(options.port))
-                return false;
-        } else if (w == "--json") {
-            options.json = true;
-        } else if (w == "--trace") {
-            options.trace = true;
-        } else if (w == "-q" || w == "--quiet") {
-            options.quiet = true;
-        } else if (w == "-h" || w == "--help") {
-            options.help = true;
-        } else if (w == "-V" || w == "--version") {
-            options.version = true;
-        } else if (w == "--file") {
-            if (!takeValue(file))
-                return false;
-            hasFile = true;
-        } else if (w == "--out") {
-            if (!takeValue(file))
-                return false;
-            hasOut = true;
-        } else if (w == "--force") {
-            request.force = true;
-        } else if (w == "--verify") {
-            request.verify = true;
-        } else if (w == "--keep-going") {
-            request.keepGoing = true;
-        } else {
-            error = "unknown option " + w + " (xq520ctl --help lists them)";
-            return false;
-        }
-        if (hasValue &&
-            (w == "--json" || w == "--trace" || w == "--quiet" || w == "--help" ||
-             w == "--version" || w == "--force" || w == "--verify" || w == "--keep-going")) {
-            error = w + " takes no value";
-            return false;
-        }
-    }
-    if (plain.empty()) {
-        request.command.clear();
-        if (hasFile || hasOut || request.force || request.verify || request.keepGoing) {
-            error = "an option of a command was given without its command";
-            return false;
-        }
-        return true;
-    }
-    request.command = plain[0];
-    const CommandForm* form = FindCommand(request.command);
-    if (form == nullptr) {
-        error = "unknown command '" + request.command + "' (xq520ctl --help lists them)";
+    std::vector<std::string> args;
+    CtlParser p(options, request, args);
+    if (!p.parser.Parse(words, error))
         return false;
+    options.help = p.parser.HelpAsked();
+    options.version = p.parser.VersionAsked();
+    if (inScript) {
+        for (const char* name : kRunOptions) {
+            if (p.parser.Program().Given(name)) {
+                error = std::string(name) + " belongs on xq520ctl's command line, not in a script";
+                return false;
+            }
+        }
     }
+    request.command = p.parser.Chosen();
+    if (request.command.empty())
+        return true;
     if (inScript && request.command == "run") {
         error = "a script cannot run another script";
         return false;
     }
-    const auto onlyFor = [&](bool given, const char* option, const char* command) {
-        if (given && request.command != command) {
-            error = std::string(option) + " belongs to " + command + ", not to " + request.command;
-            return false;
-        }
-        return true;
-    };
-    if (!onlyFor(hasFile, "--file", "write") || !onlyFor(hasOut, "--out", "read") ||
-        !onlyFor(request.force, "--force", "get") || !onlyFor(request.verify, "--verify", "put") ||
-        !onlyFor(request.keepGoing, "--keep-going", "run"))
-        return false;
-    if (hasFile || hasOut)
-        request.local = file;
-    const std::vector<std::string> args(plain.begin() + 1, plain.end());
+    const CommandForm* form = FindCommand(request.command);
+    const bool hasFile =
+        form->option != nullptr && form->flag == nullptr &&
+        p.commands[static_cast<std::size_t>(form - kCommands)]->Given(form->option);
     return CheckArguments(*form, args, request, hasFile, error);
+}
+
+std::string HelpText() {
+    return Unbound().parser.parser.HelpText();
+}
+
+std::string Refusal() {
+    return Unbound().parser.parser.Refusal();
+}
+
+std::string VersionLine() {
+    return Unbound().parser.parser.VersionLine();
 }
 
 bool ChipNameFor(const std::string& localPath, std::string& name) {

@@ -40,10 +40,16 @@ struct Request {
 bool SplitLine(const std::string& line, std::vector<std::string>& words, std::string& error);
 
 // Parses words (the program's arguments, or a script line's words when inScript) into options
-// and one request. An empty request command means none was given. False with a message that
+// and one request, by the same declarations either way; a script line refuses the options of the
+// whole run and run. An empty request command means none was given. False with a message that
 // says what is wrong.
 bool ParseWords(const std::vector<std::string>& words, bool inScript, Options& options,
                 Request& request, std::string& error);
+
+// The help, the usage line a refusal ends with, and the version line.
+std::string HelpText();
+std::string Refusal();
+std::string VersionLine();
 
 // The 8.3 name of a local file's base name for the chip, upper case, with a leading "\"; false
 // when the base name has no such form.

@@ -18,53 +18,6 @@ namespace Ctl {
 
 namespace {
 
-const char kHelp[] = R"(Usage: xq520ctl [OPTIONS] COMMAND [ARGS]
-Runs one exchange with an XQ520 chip over its serial line (9600 8N1), or copies whole files to and
-from the chip's disk, with the same operations and time-outs as the xq520dbg window.
-
-Commands (one exchange each):
-  version               the chip's firmware version
-  echo [HEX]            the test command (default 55); fails unless the chip answers it inverted
-  mode HEX              sets the working mode (3 SD card, 6 USB flash disk); fails unless accepted
-  int-status            the interrupt status
-  disk-status           whether a disk is connected
-  disk-ready            whether the disk is ready, with its vendor, product and revision
-  create NAME           creates a file in the disk's root: \NAME.EXT, 8+3, capitals
-  open NAME             opens a file
-  seek OFFSET           moves the open file's offset
-  write TEXT            writes TEXT at the offset (in the locale's character set)
-  write --file FILE     writes FILE's bytes at the offset
-  read COUNT            reads up to COUNT bytes at the offset and shows them as a hex dump
-  read COUNT --out FILE   ... into FILE instead
-  close                 closes the file
-Whole files:
-  put LOCAL [NAME] [--verify]
-                        copies LOCAL to the chip (NAME: LOCAL's name as \NAME.EXT in capitals);
-                        with --verify, reads it back and compares
-  get NAME [LOCAL] [--force]
-                        copies a file from the chip (LOCAL: NAME's name here); never leaves a part
-                        of a file under LOCAL's name; with --force, replaces an existing LOCAL
-  run FILE|- [--keep-going]
-                        runs the commands of FILE (- for standard input), one a line, # comments,
-                        over one opening of the port; stops at the first failing line, or with
-                        the option --keep-going carries on
-
-Options:
-)";
-
-const char kHelpTail[] = R"(  --json            one JSON object per command on standard output
-  --trace           every byte written and read on standard error, with the milliseconds since
-                    the start and the command of each frame
-  -q, --quiet       no progress bar (there is none anyway when standard error is no terminal)
-  -h, --help        this text
-  -V, --version     the version
-
-Exit status: 0 done; 1 the chip answered with a failing status or a wrong echo; 2 usage (or a
-local file that cannot be read or written); 3 the chip did not answer in time; 4 the port failed
-(cannot open, busy, device gone); 130 interrupted (Ctrl+C finishes the piece on the line and
-closes the chip's file; a second Ctrl+C ends at once, saying what it leaves).
-)";
-
 // Ctrl+C during a single exchange (a time-out takes 2 s) ends the run as interrupted too.
 void MarkInterrupted(Outcome& outcome) {
     if (!Platform::Interrupted() || outcome.exit == kExitInterrupted)
@@ -171,19 +124,17 @@ int Main(int argc, char** argv) {
     const auto refuse = [&options](const std::string& why) {
         const int status = Usage(options, why);
         if (!options.json)
-            std::fputs("Usage: xq520ctl [OPTIONS] COMMAND [ARGS]\n", stderr);
+            std::fputs(Refusal().c_str(), stderr);
         return status;
     };
     if (!ParseWords(words, false, options, request, error))
         return refuse(error);
     if (options.help) {
-        std::fputs(kHelp, stdout);
-        std::fputs(Platform::kPortHelp, stdout);
-        std::fputs(kHelpTail, stdout);
+        std::fputs(HelpText().c_str(), stdout);
         return kExitOk;
     }
     if (options.version) {
-        std::printf("xq520ctl %s\n", XQ520_VERSION);
+        std::fputs(VersionLine().c_str(), stdout);
         return kExitOk;
     }
     if (request.command.empty())

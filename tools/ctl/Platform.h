@@ -12,15 +12,13 @@ namespace Platform {
 // rather than by a COM number.
 bool IsDevicePath(const std::string& port);
 
-// The --port option's lines of the help, naming this system's port forms and tools.
+// The --port option's help text, naming this system's port forms and tools.
 extern const char kPortHelp[];
 // The port forms, for the message that refuses a port.
 extern const char kPortForms[];
 // For a refused chip name, how this system's shells quote one, where the name looks quoted the
 // wrong way (a sentence in parentheses), else empty.
 std::string NameQuotingHint(const std::string& typed);
-// Whether a word asks for the help as this system's programs are asked (/? on Windows).
-bool IsHelpSwitch(const std::string& word);
 
 // Ctrl+C (and Ctrl+Break on Windows) from now on. The deliveries of one press count once (see
 // PressCounter.h). The first press raises the flag that Interrupted() reads, so a transfer stops

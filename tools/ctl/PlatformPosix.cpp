@@ -107,10 +107,9 @@ void OnSignal(int signal) {
 } // namespace
 
 const char kPortHelp[] =
-    R"(  -p, --port PORT   COMn, n (1 to 255), a device path (/dev/ttyUSB0, /dev/serial/by-id/...),
-                    or a line over the network, rfc2217://HOST:PORT (RFC 2217, as ser2net
-                    serves); default $XQ520_PORT, else COM1 (xq520dbg-ports maps COM numbers)
-)";
+    "COMn, n (1 to 255), a device path (/dev/ttyUSB0, /dev/serial/by-id/...),\n"
+    "or a line over the network, rfc2217://HOST:PORT (RFC 2217, as ser2net\n"
+    "serves); default $XQ520_PORT, else COM1 (xq520dbg-ports maps COM numbers)";
 
 const char kPortForms[] =
     "COMn or n, n from 1 to 255, a device path such as /dev/ttyUSB0, or rfc2217://HOST:PORT";
@@ -120,10 +119,6 @@ std::string NameQuotingHint(const std::string& typed) {
         return {};
     return "(the shell takes an unquoted backslash away: write '\\" + typed +
            "' in single quotes, or /" + typed + ")";
-}
-
-bool IsHelpSwitch(const std::string&) {
-    return false;
 }
 
 bool IsDevicePath(const std::string& port) {

@@ -115,12 +115,11 @@ bool Widen(const std::string& bytes, std::wstring& wide) {
 } // namespace
 
 const char kPortHelp[] =
-    R"help(  -p, --port PORT   COMn or n (COM3, 3; 1 to 255), or \\.\COMn, which COM10 and above need in other
-                    programs; the numbers are those Device Manager shows under "Ports (COM &
-                    LPT)", a USB serial adapter's too; or a line over the network,
-                    rfc2217://HOST:PORT (RFC 2217, as ser2net serves); default %XQ520_PORT%,
-                    else COM1
-)help";
+    R"help(COMn or n (COM3, 3; 1 to 255), or \\.\COMn, which COM10 and above need in other
+programs; the numbers are those Device Manager shows under "Ports (COM &
+LPT)", a USB serial adapter's too; or a line over the network,
+rfc2217://HOST:PORT (RFC 2217, as ser2net serves); default %XQ520_PORT%,
+else COM1)help";
 
 const char kPortForms[] =
     "COMn or n, n from 1 to 255, \\\\.\\COMn (Device Manager shows the numbers) or "
@@ -131,10 +130,6 @@ std::string NameQuotingHint(const std::string& typed) {
         return {};
     return "(cmd keeps single quotes as part of the name: write it without them, \\ABC.TXT, or "
            "in double quotes)";
-}
-
-bool IsHelpSwitch(const std::string& word) {
-    return word == "/?";
 }
 
 bool IsDevicePath(const std::string& port) {
