@@ -34,8 +34,10 @@ private:
 };
 
 // Per OS (LogFileLinux.cpp, LogFileWindows.cpp): the open call, the text of the last failure,
-// and a path's last part as text.
+// a path's last part as text, and a path from a command-line argument (the locale's bytes on
+// Linux, UTF-8 on Windows).
 namespace LogFileSystem {
+std::filesystem::path PathFromArgument(const std::string& argument);
 std::FILE* OpenForAppend(const std::filesystem::path& path);
 std::wstring LastErrorText();
 std::wstring FileName(const std::filesystem::path& path);

@@ -18,3 +18,7 @@ std::wstring LogFileSystem::LastErrorText() {
 std::wstring LogFileSystem::FileName(const std::filesystem::path& path) {
     return NarrowToWide(path.filename().string());
 }
+
+std::filesystem::path LogFileSystem::PathFromArgument(const std::string& argument) {
+    return std::filesystem::path(argument);
+}

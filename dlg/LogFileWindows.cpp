@@ -18,3 +18,7 @@ std::wstring LogFileSystem::LastErrorText() {
 std::wstring LogFileSystem::FileName(const std::filesystem::path& path) {
     return path.filename().wstring();
 }
+
+std::filesystem::path LogFileSystem::PathFromArgument(const std::string& argument) {
+    return std::filesystem::path(Utf8ToWide(argument));
+}

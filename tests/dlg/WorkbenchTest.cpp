@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "TempDir.h"
 #include "TextConvert.h"
+#include "WorkbenchOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,43 @@ TEST(LineViewChoice, StartsTheLogFileAsked) {
     b.dlg.ApplyStart({true, b.File("start.log")});
     EXPECT_TRUE(b.dlg.LogFileOpen());
     EXPECT_EQ(b.window.title, L"xq520dbg v1.0 - COM1(9600,8,N,1) - start.log");
+}
+
+// The options every program that starts the window declares, and what they ask of it.
+TEST(WorkbenchOptions, Table) {
+    const struct {
+        std::vector<std::string> words;
+        bool parses;
+        std::optional<bool> showBytes;
+        const char* log;
+    } cases[] = {
+        {{}, true, std::nullopt, ""},
+        {{"--bytes"}, true, true, ""},
+        {{"--no-bytes"}, true, false, ""},
+        {{"--log", "bench.log", "--bytes"}, true, true, "bench.log"},
+        {{"--log=a b.log"}, true, std::nullopt, "a b.log"},
+        {{"--log="}, false, std::nullopt, ""},
+        {{"--log"}, false, std::nullopt, ""},
+        {{"--bytes", "--no-bytes"}, false, std::nullopt, ""},
+        {{"--bytes=1"}, false, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& w : c.words)
+            line += w + " ";
+        SCOPED_TRACE(line);
+        Options::Parser parser("xq520dbg");
+        WorkbenchFlags flags;
+        DeclareWorkbenchOptions(parser.Program(), flags);
+        std::string error;
+        WorkbenchStart start;
+        const bool parsed = parser.Parse(c.words, error) && ToWorkbenchStart(flags, start, error);
+        EXPECT_EQ(parsed, c.parses) << error;
+        if (!parsed)
+            continue;
+        EXPECT_EQ(start.showBytes, c.showBytes);
+        EXPECT_EQ(start.logFile, std::filesystem::path(c.log));
+    }
 }
 
 } // namespace
