@@ -156,6 +156,11 @@ public:
         DWORD_PTR result = 0;
         SendMessageTimeoutW(m_dialog, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &result);
     }
+    // A system menu command that opens no box: returns when it has run.
+    void SystemCommand(WPARAM command) const {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(m_dialog, WM_SYSCOMMAND, command, 0, SMTO_NORMAL, kWaitMs, &result);
+    }
     // A press that opens no box: returns when its handler has run.
     void Press(int id) const {
         DWORD_PTR result = 0;
@@ -974,8 +979,7 @@ std::string FileText(const std::wstring& path) {
 TEST_F(Window, SystemMenuShowsBytesAndLogsToAFile) {
     app.OpenPort();
     const std::wstring title = Text(app.Dialog());
-    PostMessageW(app.Dialog(), WM_SYSCOMMAND, 0x0020, 0);
-    app.Sync();
+    app.SystemCommand(0x0020);
     EXPECT_EQ(ShowBytesSetting(), L"1");
     app.Press(1003);
     std::vector<std::wstring> log = app.Log();
@@ -1012,11 +1016,9 @@ TEST_F(Window, SystemMenuShowsBytesAndLogsToAFile) {
     EXPECT_EQ(FileText(path), Narrow(pane));
     EXPECT_NE(pane.find(L"    → 57 AB 22\n"), std::wstring::npos) << Narrow(pane);
 
-    PostMessageW(app.Dialog(), WM_SYSCOMMAND, 0x0030, 0);
-    app.Sync();
+    app.SystemCommand(0x0030);
     EXPECT_EQ(Text(app.Dialog()), title);
-    PostMessageW(app.Dialog(), WM_SYSCOMMAND, 0x0020, 0);
-    app.Sync();
+    app.SystemCommand(0x0020);
     EXPECT_EQ(ShowBytesSetting(), L"0");
     DeleteFileW(path.c_str());
 }
