@@ -26,8 +26,9 @@
 namespace {
 
 const char kHead[] =
-    "Usage: xq520dbg-tour [--com N] [--screenshot FILE] [--text TEXT] [--bytes | --no-bytes]\n"
-    "                     [--log FILE]\n"
+    // One line: a refusal repeats the first line of the help.
+    "Usage: xq520dbg-tour [--com N] [--screenshot FILE] [--text TEXT] [--bytes | --no-bytes] "
+    "[--log FILE]\n"
     "Opens COM N in the real window, offscreen, presses every button in the order of the\n"
     "window's groups, prints the log and saves a screenshot.\n"
     "\n";

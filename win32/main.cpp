@@ -19,8 +19,9 @@
 namespace {
 
 const char kHead[] =
-    "Usage: xq520dbg [--simulate] [--bytes | --no-bytes] [--log FILE] [-h | --help]\n"
-    "                [-V | --version]\n"
+    // One line: a refusal repeats the first line of the help.
+    "Usage: xq520dbg [--simulate] [--bytes | --no-bytes] [--log FILE] [-h | --help] [-V | "
+    "--version]\n"
     "Debugs an XQ520 chip over a serial line at 9600 baud, 8N1: pick a COM port in the window,\n"
     "open it and press the buttons from the top. xq520sim simulates a chip; xq520ctl runs the\n"
     "same commands from a console.\n"
