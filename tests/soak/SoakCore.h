@@ -622,10 +622,15 @@ private:
             std::string file = ReadFile(m_logFile);
             file.erase(0, std::min(m_fileChecked, file.size()));
             // The dump shows byte 0xA0 as U+00A0, which the file keeps; a Qt pane's plain text
-            // gives it back as a space.
+            // gives it back as a space: both sides compare it as one.
             for (std::size_t at = 0; (at = file.find("\xC2\xA0", at)) != std::string::npos;)
                 file.replace(at, 2, " ");
-            const std::string shown = WideToUtf8(pane.substr(std::min(m_paneBefore, pane.size())));
+            std::wstring since = pane.substr(std::min(m_paneBefore, pane.size()));
+            // A rich edit gives its line breaks back as CR LF; the file has LF.
+            for (std::size_t at = 0; (at = since.find(L"\r\n", at)) != std::wstring::npos;)
+                since.erase(at, 1);
+            std::replace(since.begin(), since.end(), L'\u00A0', L' ');
+            const std::string shown = WideToUtf8(since);
             if (file != shown)
                 Fail("the log file holds " + std::to_string(file.size()) +
                      " bytes since the last clear where the pane shows " +
