@@ -111,8 +111,9 @@ struct Box {
 // One run of xq520dbg.exe, ended at the end of the test.
 class Program {
 public:
-    Program() {
-        std::wstring command = L"\"" + WindowsPath(Env("XQ520_DBG_EXE")) + L"\"";
+    // arguments: what follows the program's name on its command line.
+    explicit Program(const std::wstring& arguments = L"") {
+        std::wstring command = L"\"" + WindowsPath(Env("XQ520_DBG_EXE")) + L"\"" + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
@@ -1021,6 +1022,29 @@ TEST_F(Window, SystemMenuShowsBytesAndLogsToAFile) {
     app.SystemCommand(0x0020);
     EXPECT_EQ(ShowBytesSetting(), L"0");
     DeleteFileW(path.c_str());
+}
+
+// The command line starts the workbench without the menu: the line view for this run only (the
+// registry keeps what the menu chose) and the log file, named in the title.
+TEST(WindowOptions, BytesAndLogFromTheCommandLine) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + L"xq520 选项.log";
+    DeleteFileW(path.c_str());
+    const std::wstring chosen = ShowBytesSetting();
+    Program app(L" --bytes --log \"" + path + L"\"");
+    ASSERT_NE(app.Dialog(), nullptr) << "xq520dbg.exe showed no window";
+    EXPECT_EQ(Text(app.Dialog()), L"xq520dbg v1.0 - xq520 选项.log");
+    app.OpenPort();
+    app.Press(1003);
+    const std::vector<std::wstring> log = app.Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[1], L"    → 57 AB 01");
+    std::wstring pane;
+    for (const std::wstring& line : log)
+        pane += line.empty() ? L"" : line + L"\n";
+    EXPECT_EQ(FileText(path), Narrow(pane));
+    EXPECT_EQ(ShowBytesSetting(), chosen);
 }
 
 } // namespace
