@@ -3,13 +3,14 @@
 #include "CommandLine.h"
 
 #include "Options.h"
+#include "WorkbenchOptions.h"
 
 namespace CommandLine {
 
 namespace {
 
 const char kHead[] =
-    "Usage: xq520dbg [-h | --help] [-V | --version]\n"
+    "Usage: xq520dbg [--bytes | --no-bytes] [--log FILE] [-h | --help] [-V | --version]\n"
     "Debugs an XQ520 chip over a serial line at 9600 baud, 8N1: pick a COM port in the window,\n"
     "open it and press the buttons from the top. COM n opens the device that\n"
     "$XDG_CONFIG_HOME/xq520dbg/ports/COMn (~/.config/xq520dbg/ports/COMn) links to, as\n"
@@ -30,9 +31,11 @@ bool IsSet(const Environment& env, const char* name) {
 } // namespace
 
 int HandleBeforeWindow(int argc, const char* const* argv, const Environment& env, std::ostream& out,
-                       std::ostream& err) {
+                       std::ostream& err, WorkbenchStart* start) {
     Options::Parser parser("xq520dbg");
     parser.Help(kHead, kTail, 18);
+    WorkbenchFlags flags;
+    DeclareWorkbenchOptions(parser.Program(), flags);
     parser.HelpFlag("print this text");
     parser.VersionFlag("print the version");
     // The toolkit's documented options; those of the first list take a value.
@@ -42,6 +45,13 @@ int HandleBeforeWindow(int argc, const char* const* argv, const Environment& env
                   {"reverse", "widgetcount", "nograb", "dograb", "sync"});
     if (const int status = parser.Run(argc, argv, out, err); status >= 0)
         return status;
+    WorkbenchStart asked;
+    if (std::string error; !ToWorkbenchStart(flags, asked, error)) {
+        err << "xq520dbg: " << error << "\n" << parser.Refusal();
+        return 2;
+    }
+    if (start != nullptr)
+        *start = asked;
     if (!IsSet(env, "DISPLAY") && !IsSet(env, "WAYLAND_DISPLAY") &&
         !IsSet(env, "QT_QPA_PLATFORM")) {
         err << "xq520dbg: no display (DISPLAY and WAYLAND_DISPLAY are unset): start it in a "

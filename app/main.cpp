@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// xq520dbg: the XQ520 serial debugging tool. It reads only --help and --version.
+// xq520dbg: the XQ520 serial debugging tool. It reads --help, --version and the workbench's
+// options (the line view, a log file).
 #include "CommandLine.h"
 #include "xq520.h"
 
@@ -7,10 +8,12 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    WorkbenchStart start;
     const int early = CommandLine::HandleBeforeWindow(
-        argc, argv, [](const char* name) { return std::getenv(name); }, std::cout, std::cerr);
+        argc, argv, [](const char* name) { return std::getenv(name); }, std::cout, std::cerr,
+        &start);
     if (early >= 0)
         return early;
     Cxq520App app(argc, argv);
-    return app.Run();
+    return app.Run(start);
 }

@@ -39,8 +39,9 @@ QString Cxq520App::NameFromPath(const QString& executablePath) {
     return QFileInfo(executablePath).completeBaseName();
 }
 
-int Cxq520App::Run() {
+int Cxq520App::Run(const WorkbenchStart& start) {
     Cxq520Dlg dialog;
+    dialog.ApplyStart(start);
     std::unique_ptr<QSocketNotifier> notifier;
     if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         struct sigaction action {};

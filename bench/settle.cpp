@@ -32,12 +32,13 @@ public:
     void FocusItem(int) override {}
     void EnableItem(int, bool) override {}
     void AppMessageBox(const std::wstring&) override { ++boxes; }
-    void AppendLogStamp() override {}
+    std::wstring AppendLogStamp() override { return {}; }
     void AppendLogText(const std::wstring& text) override { log = text; }
     void ClearLog() override {}
     void SetTitle(const std::wstring&) override {}
     void SetLamp(bool) override {}
     int PortSelection() const override { return kCom - 1; }
+    std::filesystem::path AskLogFile() override { return {}; }
 };
 
 double Median(std::vector<double> v) {

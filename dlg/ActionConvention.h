@@ -20,17 +20,24 @@ template <class Call> bool CDlgBehaviour::RunChipCall(Call&& call, const wchar_t
     bool done = false;
     bool failed = false;
     std::wstring failure;
+    if (m_showBytes) {
+        m_lineView.Begin();
+    }
     try {
         done = call(m_port);
     } catch (const CSerialException& e) {
         failed = true;
+        TakeExchangeBytes(); // under the failure's log line
         failure = LineFailed(e.GetErrorMessage(), serialFormat);
     }
     if (failed) {
         m_window.AppMessageBox(failure);
         return false;
     }
+    TakeExchangeBytes();
     if (!done) {
+        // No log line for a time-out: what went out (and any part of a reply) stands alone.
+        FlushExchangeBytes();
         m_settleFirst = true;
         m_window.AppMessageBox(DlgText::kTimeout);
         return false;

@@ -31,7 +31,11 @@ std::wstring FormatText(const wchar_t* format, ...) {
 }
 
 CDlgBehaviour::CDlgBehaviour(CDlgWindow& window, CSerialPort& port)
-    : m_window(window), m_port(port) {}
+    : m_tee(window), m_window(m_tee), m_port(port) {}
+
+CDlgBehaviour::~CDlgBehaviour() {
+    SetLineView(false);
+}
 
 void CDlgBehaviour::InitDialog() {
     UpdateTitle(0);
@@ -65,6 +69,7 @@ void CDlgBehaviour::OnClearLog() {
 void CDlgBehaviour::LogLine(const std::wstring& line) {
     m_window.AppendLogStamp();
     m_window.AppendLogText(line);
+    FlushExchangeBytes();
 }
 
 bool CDlgBehaviour::PromptIfEmpty(int fieldId, const wchar_t* prompt) {

@@ -6,6 +6,9 @@
 #pragma once
 
 #include "DlgWindow.h"
+#include "LineView.h"
+#include "LogTee.h"
+#include "WorkbenchStart.h"
 
 #include <string>
 #include <vector>
@@ -17,6 +20,9 @@ class CDlgBehaviour {
 public:
     // Both outlive this object. The port starts closed; only OnOpenClosePort opens it.
     CDlgBehaviour(CDlgWindow& window, CSerialPort& port);
+    ~CDlgBehaviour();
+    CDlgBehaviour(const CDlgBehaviour&) = delete;
+    CDlgBehaviour& operator=(const CDlgBehaviour&) = delete;
 
     // The most bytes one press of the read button asks for, and the write field's typing limit.
     static constexpr int kMaxTransferBytes = 1024;
@@ -66,6 +72,20 @@ public:
     // Clear button 1026.
     void OnClearLog();
 
+    // The workbench: the line view (each exchange's bytes under its log line, from the port's
+    // record) and the log file. Both are off in the start state; ApplyStart turns on what the
+    // command line asks, and the line view as last chosen where it asks nothing.
+    void ApplyStart(const WorkbenchStart& start);
+    void SetLineView(bool on);
+    bool LineViewOn() const { return m_showBytes; }
+    // The menu item "显示收发字节": the view switched, and the choice remembered (Settings.h).
+    void OnToggleLineView();
+    // The menu item "记录日志到文件...": stops the log file, or asks for one and starts it.
+    void OnLogFileItem();
+    bool OpenLogFile(const std::filesystem::path& path); // false after its box
+    void CloseLogFile() { m_tee.CloseFile(); }
+    bool LogFileOpen() const { return m_tee.FileOpen(); }
+
     // The texts each window gives its controls when it builds them.
     struct Tip {
         int id;
@@ -82,8 +102,11 @@ public:
 private:
     // The convention all twelve actions share (ActionConvention.h).
     template <class Call> bool RunChipCall(Call&& call, const wchar_t* serialFormat = nullptr);
-    // One stamped line in the log.
+    // One stamped line in the log, and the last exchange's bytes under it while the view is on.
     void LogLine(const std::wstring& line);
+    // The last exchange's bytes, taken from the line view when it is on, and put in the log.
+    void TakeExchangeBytes();
+    void FlushExchangeBytes();
     // An empty field: its prompt logged and the focus on it. True when empty.
     bool PromptIfEmpty(int fieldId, const wchar_t* prompt);
     // A refused value: the box, then (after it closes) the field reset and focused.
@@ -99,11 +122,15 @@ private:
     void ShowOpen(int portNumber);
     void ShowClosed();
 
-    CDlgWindow& m_window;
+    CLogTee m_tee;        // the window with the log file beside its log pane
+    CDlgWindow& m_window; // m_tee
     CSerialPort& m_port;
-    int m_openPort = 0;         // the port the window shows as open; 0 when closed
-    bool m_lineFailed = false;  // the line failed and was closed: the next press reopens it
-    bool m_settleFirst = false; // an exchange failed or the port just opened: settle first
+    CLineView m_lineView; // attached to the port's record while on
+    bool m_showBytes = false;
+    std::wstring m_exchangeBytes; // the last exchange's lines, until its log line is written
+    int m_openPort = 0;           // the port the window shows as open; 0 when closed
+    bool m_lineFailed = false;    // the line failed and was closed: the next press reopens it
+    bool m_settleFirst = false;   // an exchange failed or the port just opened: settle first
 };
 
 // wprintf-style formatting into a string of any length.

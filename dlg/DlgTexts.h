@@ -75,4 +75,12 @@ inline constexpr wchar_t kWriteTip[] = L"按字节方式写文件 每次最多�
 inline constexpr wchar_t kReadTip[] = L"按字节方式读文件 每次最多读入 %d 字节";
 inline constexpr wchar_t kCloseFileTip[] = L"关闭文件";
 
+// The line view and the log file: menu items, and the log file's failures (its name, the
+// system's reason).
+inline constexpr wchar_t kShowBytesItem[] = L"显示收发字节";
+inline constexpr wchar_t kLogFileItem[] = L"记录日志到文件...";
+inline constexpr wchar_t kLogFileTitle[] = L" - %ls";
+inline constexpr wchar_t kLogFileOpenFailure[] = L"无法打开日志文件 %ls\n%ls";
+inline constexpr wchar_t kLogFileWriteFailure[] = L"写日志文件 %ls 失败，已停止记录\n%ls";
+
 } // namespace DlgText

@@ -4,6 +4,7 @@
 // implements it; the behaviour never sees a toolkit type.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 class CDlgWindow {
@@ -22,8 +23,9 @@ public:
     // the application name. Returns when it is closed.
     virtual void AppMessageBox(const std::wstring& text) = 0;
 
-    // The log pane: the local time as "%H:%M:%S\t" at its end; text at its end; all text gone.
-    virtual void AppendLogStamp() = 0;
+    // The log pane: the local time as "%H:%M:%S\t" at its end, returning the stamp as shown; text
+    // at its end; all text gone.
+    virtual std::wstring AppendLogStamp() = 0;
     virtual void AppendLogText(const std::wstring& text) = 0;
     virtual void ClearLog() = 0;
 
@@ -32,4 +34,7 @@ public:
     virtual void SetLamp(bool lit) = 0;
     // The index of the port list's selected item; -1 when none is selected.
     virtual int PortSelection() const = 0;
+
+    // The system's dialog that asks for a file to append the log to; empty when cancelled.
+    virtual std::filesystem::path AskLogFile() = 0;
 };

@@ -6,6 +6,7 @@
 #include "MyEdit.h"
 #include "Options.h"
 #include "Strings.h"
+#include "WorkbenchOptions.h"
 #include "xq520Dlg.h"
 
 #include <QAbstractButton>
@@ -25,7 +26,9 @@
 namespace {
 
 const char kHead[] =
-    "Usage: xq520dbg-tour [--com N] [--screenshot FILE] [--text TEXT]\n"
+    // One line: a refusal repeats the first line of the help.
+    "Usage: xq520dbg-tour [--com N] [--screenshot FILE] [--text TEXT] [--bytes | --no-bytes] "
+    "[--log FILE]\n"
     "Opens COM N in the real window, offscreen, presses every button in the order of the\n"
     "window's groups, prints the log and saves a screenshot.\n"
     "\n";
@@ -34,6 +37,7 @@ struct TourOptions {
     int com = 1;
     QString screenshot; // empty: a new temporary file
     QString text = QString::fromUtf8("Hello XQ520! 你好");
+    WorkbenchStart start; // the line view and the log file
 };
 
 // -1 to run the tour, else the exit status, the text printed.
@@ -49,10 +53,16 @@ int Parse(int argc, char** argv, TourOptions& options) {
               "where the screenshot goes (default: a new file xq520dbg-tour-XXXXXX.png\n"
               "in the temporary folder)")
         .Text("--text", "TEXT", text, "what the tour types into the write field");
+    WorkbenchFlags flags;
+    DeclareWorkbenchOptions(parser.Program(), flags);
     parser.HelpFlag("print this text");
     parser.VersionFlag("print the version");
     std::ostringstream out, err;
-    const int status = parser.Run(argc, argv, out, err);
+    int status = parser.Run(argc, argv, out, err);
+    if (std::string error; status < 0 && !ToWorkbenchStart(flags, options.start, error)) {
+        err << "xq520dbg-tour: " << error << "\n" << parser.Refusal();
+        status = 2;
+    }
     std::fputs(out.str().c_str(), stdout);
     std::fputs(err.str().c_str(), stderr);
     if (parser.Program().Given("--screenshot"))
@@ -130,6 +140,8 @@ int main(int argc, char** argv) {
         options.screenshot = NewScreenshotFile();
 
     Cxq520Dlg dialog;
+    // The same tour on every machine: the line view only when asked, whatever the user chose.
+    dialog.ApplyStart({options.start.showBytes.value_or(false), options.start.logFile});
     dialog.show();
     QApplication::processEvents();
     Tour tour(dialog);

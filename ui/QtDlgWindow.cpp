@@ -3,6 +3,8 @@
 #include "QtDlgWindow.h"
 
 #include "ControlIds.h"
+#include "DlgTexts.h"
+#include "LogStamp.h"
 #include "MessageBox.h"
 #include "MyEdit.h"
 #include "Strings.h"
@@ -10,6 +12,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,8 +70,11 @@ void CQtDlgWindow::AppMessageBox(const std::wstring& text) {
     ::AppMessageBox(&m_dialog, QString::fromStdWString(text));
 }
 
-void CQtDlgWindow::AppendLogStamp() {
-    m_dialog.Log()->AppendLogStamp();
+std::wstring CQtDlgWindow::AppendLogStamp() {
+    // The stamp made once, so that the log file gets the very text the pane shows.
+    const std::wstring stamp = LogStamp();
+    m_dialog.Log()->AppendLogText(QString::fromStdWString(stamp));
+    return stamp;
 }
 
 void CQtDlgWindow::AppendLogText(const std::wstring& text) {
@@ -93,4 +100,13 @@ void CQtDlgWindow::SetLamp(bool lit) {
 int CQtDlgWindow::PortSelection() const {
     auto* list = qobject_cast<QComboBox*>(m_dialog.GetDlgItem(DlgId::kPortList));
     return list != nullptr ? list->currentIndex() : -1;
+}
+
+std::filesystem::path CQtDlgWindow::AskLogFile() {
+    // The file is appended to, never replaced: no question about overwriting it.
+    const QString file = QFileDialog::getSaveFileName(
+        &m_dialog, QString::fromStdWString(DlgText::kLogFileItem), QString(), QString(), nullptr,
+        QFileDialog::DontConfirmOverwrite);
+    return file.isEmpty() ? std::filesystem::path()
+                          : std::filesystem::path(QFile::encodeName(file).toStdString());
 }

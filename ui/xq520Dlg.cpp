@@ -8,6 +8,7 @@
 #include "DialogBuilder.h"
 #include "DialogStyle.h"
 #include "DialogTemplates.h"
+#include "DlgTexts.h"
 #include "MultiLineEdit.h"
 #include "MyEdit.h"
 #include "QtDlgWindow.h"
@@ -165,6 +166,8 @@ void Cxq520Dlg::OnReadData() { m_behaviour->OnReadData(); }
 void Cxq520Dlg::OnCloseFile() { m_behaviour->OnCloseFile(); }
 void Cxq520Dlg::OnWriteDataChange() { m_behaviour->OnWriteDataChange(); }
 void Cxq520Dlg::OnClearLog() { m_behaviour->OnClearLog(); }
+void Cxq520Dlg::OnToggleLineView() { m_behaviour->OnToggleLineView(); }
+void Cxq520Dlg::OnLogFileItem() { m_behaviour->OnLogFileItem(); }
 // clang-format on
 
 void Cxq520Dlg::ShowAbout() {
@@ -224,8 +227,20 @@ void Cxq520Dlg::contextMenuEvent(QContextMenuEvent* event) {
     }
     QMenu menu(this);
     QAction* about = menu.addAction(QString::fromUtf8(Res::kAboutItem));
-    if (menu.exec(event->globalPos()) == about)
+    // Below About, as the Win32 window's system menu has them.
+    QAction* bytes = menu.addAction(QString::fromStdWString(DlgText::kShowBytesItem));
+    bytes->setCheckable(true);
+    bytes->setChecked(m_behaviour->LineViewOn());
+    QAction* logFile = menu.addAction(QString::fromStdWString(DlgText::kLogFileItem));
+    logFile->setCheckable(true);
+    logFile->setChecked(m_behaviour->LogFileOpen());
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == about)
         ShowAbout();
+    else if (chosen == bytes)
+        OnToggleLineView();
+    else if (chosen == logFile)
+        OnLogFileItem();
 }
 
 void Cxq520Dlg::closeEvent(QCloseEvent* event) {

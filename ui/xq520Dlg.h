@@ -49,6 +49,13 @@ public:
     void OnCloseFile();
     void OnWriteDataChange();
     void OnClearLog();
+    // The workbench's items in the free area's menu, below About.
+    void OnToggleLineView();
+    void OnLogFileItem();
+    // What the command line asks beyond the described start state (WorkbenchStart.h).
+    void ApplyStart(const WorkbenchStart& start) { m_behaviour->ApplyStart(start); }
+    bool LineViewOn() const { return m_behaviour->LineViewOn(); }
+    bool LogFileOpen() const { return m_behaviour->LogFileOpen(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

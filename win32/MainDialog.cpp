@@ -7,6 +7,7 @@
 #include "ControlIds.h"
 #include "DialogTemplateBuilder.h"
 #include "DlgBehaviour.h"
+#include "DlgTexts.h"
 #include "Dpi.h"
 #include "LayoutFit.h"
 #include "LogPane.h"
@@ -84,7 +85,8 @@ constexpr ButtonHandler kButtons[] = {
 
 class CMainDialog {
 public:
-    CMainDialog(HINSTANCE instance, int firstPort) : m_instance(instance), m_firstPort(firstPort) {}
+    CMainDialog(HINSTANCE instance, int firstPort, const WorkbenchStart& start)
+        : m_instance(instance), m_firstPort(firstPort), m_start(start) {}
     ~CMainDialog() {
         DestroyLamps();
         DestroyAppIcons();
@@ -109,10 +111,13 @@ private:
     void SetLogFont(HFONT dialogFont);
     void Relayout(UINT dpi);
     void Place(SIZE units);
+    // The workbench items' ticks in the system menu, as the behaviour stands.
+    void ShowWorkbenchChecks();
 
     bool m_wide = false; // the wide layout (res/WideLayout.h), where the template's does not fit
     HINSTANCE m_instance;
     int m_firstPort;
+    WorkbenchStart m_start;
     HWND m_dialog = nullptr;
     HWND m_tooltip = nullptr;
     HICON m_appIcon = nullptr;
@@ -149,6 +154,8 @@ void CMainDialog::Init(HWND dialog) {
         const std::wstring about = Utf8ToWide(Res::kAboutItem);
         AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(system, MF_STRING, kAboutCommand, about.c_str());
+        AppendMenuW(system, MF_STRING, kShowBytesCommand, DlgText::kShowBytesItem);
+        AppendMenuW(system, MF_STRING, kLogFileCommand, DlgText::kLogFileItem);
     }
 
     SetLogFont(reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
@@ -179,7 +186,18 @@ void CMainDialog::Init(HWND dialog) {
     m_window = std::make_unique<CWin32DlgWindow>(dialog, m_lampOff, m_lampOn);
     m_behaviour = std::make_unique<CDlgBehaviour>(*m_window, m_port);
     m_behaviour->InitDialog();
+    m_behaviour->ApplyStart(m_start);
+    ShowWorkbenchChecks();
     m_fit->Fit(m_dpi);
+}
+
+void CMainDialog::ShowWorkbenchChecks() {
+    if (HMENU system = GetSystemMenu(m_dialog, FALSE)) {
+        CheckMenuItem(system, kShowBytesCommand,
+                      MF_BYCOMMAND | (m_behaviour->LineViewOn() ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(system, kLogFileCommand,
+                      MF_BYCOMMAND | (m_behaviour->LogFileOpen() ? MF_CHECKED : MF_UNCHECKED));
+    }
 }
 
 void CMainDialog::LoadIcons() {
@@ -371,10 +389,23 @@ INT_PTR CALLBACK CMainDialog::Proc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_COMMAND:
         return self->Command(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == kAboutCommand) {
+        switch (wParam & 0xFFF0) {
+        case kAboutCommand:
             RunAboutBox(self->m_instance, dialog);
             return TRUE;
+        case kShowBytesCommand:
+            self->m_behaviour->OnToggleLineView();
+            self->ShowWorkbenchChecks();
+            return TRUE;
+        case kLogFileCommand:
+            self->m_behaviour->OnLogFileItem();
+            self->ShowWorkbenchChecks();
+            return TRUE;
         }
+        return FALSE;
+    case WM_INITMENU:
+        // A log file that failed has closed since the last command.
+        self->ShowWorkbenchChecks();
         return FALSE;
     case WM_NEXTDLGCTL:
         // Tab, the arrow keys and the behaviour's own focus changes come this way.
@@ -466,8 +497,8 @@ void RunAboutBox(HINSTANCE instance, HWND owner) {
                             AboutProc, 0);
 }
 
-int RunMainDialog(HINSTANCE instance, int firstPort) {
-    CMainDialog dialog(instance, firstPort);
+int RunMainDialog(HINSTANCE instance, int firstPort, const WorkbenchStart& start) {
+    CMainDialog dialog(instance, firstPort, start);
     if (dialog.Create() == nullptr) {
         return 1; // no rich edit class: nothing can be shown
     }

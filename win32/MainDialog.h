@@ -4,13 +4,17 @@
 #pragma once
 
 #include "Win32Api.h"
+#include "WorkbenchStart.h"
 
-// Runs the dialog until it ends (Escape, the close button), COM firstPort chosen in its port list;
+// Runs the dialog until it ends (Escape, the close button), COM firstPort chosen in its port list,
+// with what the command line asks of the line view and the log file;
 // returns the process's exit code.
-int RunMainDialog(HINSTANCE instance, int firstPort = 1);
+int RunMainDialog(HINSTANCE instance, int firstPort = 1, const WorkbenchStart& start = {});
 
 // The About box (template 100), modal over owner.
 void RunAboutBox(HINSTANCE instance, HWND owner);
 
-// The system menu's About item.
+// The system menu's items: About, then the line view and the log file, both shown ticked while on.
 inline constexpr UINT kAboutCommand = 0x0010;
+inline constexpr UINT kShowBytesCommand = 0x0020;
+inline constexpr UINT kLogFileCommand = 0x0030;

@@ -3,8 +3,13 @@
 #include "Win32DlgWindow.h"
 
 #include "ControlIds.h"
+#include "DlgTexts.h"
 #include "LogPane.h"
 #include "LogStamp.h"
+
+#include <commdlg.h>
+
+#include <iterator>
 
 CWin32DlgWindow::CWin32DlgWindow(HWND dialog, HICON lampOff, HICON lampOn)
     : m_dialog(dialog), m_lampOff(lampOff), m_lampOn(lampOn) {}
@@ -55,8 +60,10 @@ void CWin32DlgWindow::AppMessageBox(const std::wstring& text) {
     MessageBoxW(m_dialog, text.c_str(), AppName().c_str(), MB_ICONEXCLAMATION | MB_OK);
 }
 
-void CWin32DlgWindow::AppendLogStamp() {
-    LogPane::Append(GetDlgItem(m_dialog, DlgId::kLog), LogStamp());
+std::wstring CWin32DlgWindow::AppendLogStamp() {
+    const std::wstring stamp = LogStamp();
+    LogPane::Append(GetDlgItem(m_dialog, DlgId::kLog), stamp);
+    return stamp;
 }
 
 void CWin32DlgWindow::AppendLogText(const std::wstring& text) {
@@ -79,4 +86,20 @@ void CWin32DlgWindow::SetLamp(bool lit) {
 int CWin32DlgWindow::PortSelection() const {
     const LRESULT index = SendDlgItemMessageW(m_dialog, DlgId::kPortList, CB_GETCURSEL, 0, 0);
     return index == CB_ERR ? -1 : static_cast<int>(index);
+}
+
+std::filesystem::path CWin32DlgWindow::AskLogFile() {
+    wchar_t file[MAX_PATH * 4] = L"";
+    OPENFILENAMEW ask{};
+    ask.lStructSize = sizeof ask;
+    ask.hwndOwner = m_dialog;
+    ask.lpstrFile = file;
+    ask.nMaxFile = static_cast<DWORD>(std::size(file));
+    ask.lpstrTitle = DlgText::kLogFileItem;
+    // The file is appended to, never replaced: no question about overwriting it.
+    ask.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!GetSaveFileNameW(&ask)) {
+        return {};
+    }
+    return std::filesystem::path(file);
 }

@@ -20,12 +20,13 @@ public:
     void FocusItem(int id) override;
     void EnableItem(int id, bool enable) override;
     void AppMessageBox(const std::wstring& text) override;
-    void AppendLogStamp() override;
+    std::wstring AppendLogStamp() override;
     void AppendLogText(const std::wstring& text) override;
     void ClearLog() override;
     void SetTitle(const std::wstring& title) override;
     void SetLamp(bool lit) override;
     int PortSelection() const override;
+    std::filesystem::path AskLogFile() override;
 
 private:
     HWND m_dialog;

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// xq520dbg.exe: reads its options (--simulate, -h/--help, -V/--version, /?) and refuses anything
+// xq520dbg.exe: reads its options (--simulate, the workbench's, -h/--help, -V/--version, /?) and
+// refuses anything
 // else before any window opens; then loads the rich edit and the common controls and runs the
 // main dialog.
 #include "MainDialog.h"
 #include "Options.h"
 #include "SimulatedChip.h"
 #include "Strings.h"
+#include "TextConvert.h"
+#include "WorkbenchOptions.h"
 
 #include <shellapi.h>
 
@@ -16,7 +19,9 @@
 namespace {
 
 const char kHead[] =
-    "Usage: xq520dbg [--simulate] [-h | --help] [-V | --version]\n"
+    // One line: a refusal repeats the first line of the help.
+    "Usage: xq520dbg [--simulate] [--bytes | --no-bytes] [--log FILE] [-h | --help] [-V | "
+    "--version]\n"
     "Debugs an XQ520 chip over a serial line at 9600 baud, 8N1: pick a COM port in the window,\n"
     "open it and press the buttons from the top. xq520sim simulates a chip; xq520ctl runs the\n"
     "same commands from a console.\n"
@@ -41,22 +46,16 @@ void Say(const std::string& lines, bool error) {
                 MB_OK | (error ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
-std::string Narrow(const wchar_t* wide) {
-    std::string text;
-    for (; *wide != L'\0'; ++wide)
-        text += *wide < 0x80 ? static_cast<char>(*wide) : '?';
-    return text;
-}
-
 // The exit status when the command line ends the program here; -1 to open the window.
-int HandleCommandLine(bool& simulate) {
+int HandleCommandLine(bool& simulate, WorkbenchStart& start) {
     int argc = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (wide == nullptr)
         return -1;
     std::vector<std::string> words;
+    // UTF-8, so that a log file's name keeps every character.
     for (int i = 0; i < argc; ++i)
-        words.push_back(Narrow(wide[i]));
+        words.push_back(WideToUtf8(wide[i]));
     LocalFree(wide);
     std::vector<const char*> argv;
     for (const std::string& word : words)
@@ -67,10 +66,16 @@ int HandleCommandLine(bool& simulate) {
     parser.Program().Flag("--simulate", simulate,
                           "start a simulated chip (xq520sim.exe, no console) on the first free\n"
                           "COM number and choose it in the list; it stops with the window");
+    WorkbenchFlags flags;
+    DeclareWorkbenchOptions(parser.Program(), flags);
     parser.HelpFlag("print this text");
     parser.VersionFlag("print the version");
     std::ostringstream out, err;
-    const int status = parser.Run(argc, argv.data(), out, err);
+    int status = parser.Run(argc, argv.data(), out, err);
+    if (std::string error; status < 0 && !ToWorkbenchStart(flags, start, error)) {
+        err << Res::kProgramName << ": " << error << "\n" << parser.Refusal();
+        status = 2;
+    }
     if (!out.str().empty())
         Say(out.str(), false);
     if (!err.str().empty())
@@ -82,7 +87,8 @@ int HandleCommandLine(bool& simulate) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     bool simulate = false;
-    const int early = HandleCommandLine(simulate);
+    WorkbenchStart start;
+    const int early = HandleCommandLine(simulate, start);
     if (early >= 0)
         return early;
     int firstPort = 1;
@@ -98,5 +104,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     LoadLibraryW(L"riched20.dll");
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    return RunMainDialog(instance, firstPort);
+    return RunMainDialog(instance, firstPort, start);
 }

@@ -24,6 +24,8 @@ public:
     std::wstring title;
     int lamp = -1; // -1 never set, 0 dark, 1 lit
     int selection = 0;
+    std::filesystem::path logFileAnswer; // what the save dialog gives; empty: cancelled
+    int logFileAsked = 0;
 
     std::wstring ItemText(int id) const override {
         const auto it = items.find(id);
@@ -42,10 +44,17 @@ public:
         itemsAtBox.push_back(items);
         focusAtBox.push_back(focus);
     }
-    void AppendLogStamp() override { log += L'|'; }
+    std::wstring AppendLogStamp() override {
+        log += L'|';
+        return L"|";
+    }
     void AppendLogText(const std::wstring& text) override { log += text; }
     void ClearLog() override { log.clear(); }
     void SetTitle(const std::wstring& text) override { title = text; }
     void SetLamp(bool lit) override { lamp = lit ? 1 : 0; }
     int PortSelection() const override { return selection; }
+    std::filesystem::path AskLogFile() override {
+        ++logFileAsked;
+        return logFileAnswer;
+    }
 };

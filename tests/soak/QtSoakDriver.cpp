@@ -148,6 +148,11 @@ public:
         return file;
     }
 
+    bool StartWorkbench(const std::string& logFile) override {
+        m_dialog.ApplyStart({true, logFile});
+        return m_dialog.LineViewOn() && m_dialog.LogFileOpen();
+    }
+
 private:
     Cxq520Dlg& m_dialog;
     QTimer m_boxTimer;

@@ -6,6 +6,7 @@
 
 #include "ControlIds.h"
 #include "Options.h"
+#include "TextConvert.h"
 
 #include <algorithm>
 #include <atomic>
@@ -101,9 +102,10 @@ inline bool Healthy(const std::string& faults) {
 }
 
 // The log's shape: every line stamped "hh:mm:ss\t" with a text, or a hex dump between two rules
-// whose rows hold as many bytes as the read line before it says were read. Empty when well
-// formed, else what is wrong.
-inline std::wstring CheckLog(const std::wstring& text) {
+// whose rows hold as many bytes as the read line before it says were read, or (with the line
+// view on) an exchange's bytes, "    → " or "    ← " and what went. Empty when well formed, else
+// what is wrong.
+inline std::wstring CheckLog(const std::wstring& text, bool bytesShown = false) {
     static const std::wstring kRule(45, L'-');
     static const std::wstring kReadMark = L"实际读长度：";
     std::vector<std::wstring> lines;
@@ -158,6 +160,9 @@ inline std::wstring CheckLog(const std::wstring& text) {
                 continue;
             return where + L"empty line inside the log";
         }
+        if (bytesShown && line.size() > 6 &&
+            (line.compare(0, 6, L"    \u2192 ") == 0 || line.compare(0, 6, L"    \u2190 ") == 0))
+            continue; // between a read line and its dump too
         if (stamped(line)) {
             const std::size_t mark = line.find(kReadMark);
             expectDump = mark == std::wstring::npos
@@ -295,6 +300,12 @@ public:
     virtual std::string SentBytes(const std::wstring& fieldText) = 0;
     // A name as the disk folder's file name.
     virtual std::string DiskName(const std::wstring& name) = 0;
+    // The line view on and every log line appended to logFile from here on; false where the
+    // driver cannot switch them.
+    virtual bool StartWorkbench(const std::string& logFile) {
+        (void)logFile;
+        return false;
+    }
 };
 
 // The time a press began, for a watchdog thread; 0 between presses.
@@ -358,10 +369,15 @@ public:
     int Run() {
         m_window.Select(m_options.com);
         Press(DlgId::kPortButton);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(m_options.seconds);
+        const auto begin = std::chrono::steady_clock::now();
+        const auto end = begin + std::chrono::seconds(m_options.seconds);
+        // The second half with the line view on and the log going to a file.
+        const auto half = begin + std::chrono::seconds(m_options.seconds) / 2;
         // A failure is reported and the run goes on: an hour shows how often it comes. Only a
         // crash or a hang ends it early.
         while (std::chrono::steady_clock::now() < end) {
+            if (!m_workbench && std::chrono::steady_clock::now() >= half)
+                StartWorkbench();
             Step();
             ++m_steps;
             if (m_steps % 25 == 0)
@@ -371,9 +387,13 @@ public:
         std::printf(
             "%s: seed %u, %ld s, %d steps, %d presses, %d restarts (%d pulled), "
             "%d of %d writes verified on the disk (%d read back), %d boxes, longest press %lld ms, "
-            "%d failures\n",
+            "the log file %s, %d failures\n",
             m_name, m_options.seed, m_options.seconds, m_steps, m_presses, m_restarts, m_pulls,
-            m_verified, m_writeTries, m_readBack, m_boxes, m_longestMs, m_failures);
+            m_verified, m_writeTries, m_readBack, m_boxes, m_longestMs,
+            !m_workbench        ? "not kept"
+            : m_logFile.empty() ? "not kept (not by this window)"
+                                : "equal to the pane's lines",
+            m_failures);
         std::fflush(stdout);
         return m_failures == 0 ? 0 : 1;
     }
@@ -455,6 +475,9 @@ private:
         } else if (roll < 76) {
             CheckLog();
             Press(DlgId::kClearButton);
+            // The file keeps what the pane no longer shows: from here on both start afresh.
+            m_fileChecked = ReadFile(m_logFile).size();
+            m_paneBefore = 0;
         } else if (roll < 83) {
             Replug();
         } else {
@@ -577,13 +600,41 @@ private:
             Fail("a healthy chip did not answer after a replug (" + faults + ")");
     }
 
+    void StartWorkbench() {
+        m_workbench = true;
+        const std::string file = m_options.control + "/" + m_name + ".log";
+        m_paneBefore = m_window.Text(DlgId::kLog).size();
+        if (m_window.StartWorkbench(file))
+            m_logFile = file;
+    }
+
     void CheckLog() {
-        const std::wstring wrong = Soak::CheckLog(m_window.Text(DlgId::kLog));
+        const std::wstring pane = m_window.Text(DlgId::kLog);
+        const std::wstring wrong = Soak::CheckLog(pane, m_workbench);
         if (!wrong.empty()) {
             std::string narrow;
             for (wchar_t c : wrong) // enough to find the line
                 narrow += c < 0x80 ? static_cast<char>(c) : '?';
             Fail("the log: " + narrow);
+        }
+        // The file since the last clear holds exactly what the pane has shown since then.
+        if (!m_logFile.empty()) {
+            std::string file = ReadFile(m_logFile);
+            file.erase(0, std::min(m_fileChecked, file.size()));
+            // The dump shows byte 0xA0 as U+00A0, which the file keeps; a Qt pane's plain text
+            // gives it back as a space: both sides compare it as one.
+            for (std::size_t at = 0; (at = file.find("\xC2\xA0", at)) != std::string::npos;)
+                file.replace(at, 2, " ");
+            std::wstring since = pane.substr(std::min(m_paneBefore, pane.size()));
+            // A rich edit gives its line breaks back as CR LF; the file has LF.
+            for (std::size_t at = 0; (at = since.find(L"\r\n", at)) != std::wstring::npos;)
+                since.erase(at, 1);
+            std::replace(since.begin(), since.end(), L'\u00A0', L' ');
+            const std::string shown = WideToUtf8(since);
+            if (file != shown)
+                Fail("the log file holds " + std::to_string(file.size()) +
+                     " bytes since the last clear where the pane shows " +
+                     std::to_string(shown.size()));
         }
     }
 
@@ -591,7 +642,11 @@ private:
     Window& m_window;
     const char* m_name;
     Dice m_dice;
-    std::string m_faults; // the running simulator's
+    std::string m_faults;          // the running simulator's
+    bool m_workbench = false;      // the second half: the line view on, the log file kept
+    std::string m_logFile;         // empty where the window could not keep one
+    std::size_t m_fileChecked = 0; // the file's size at the last clear
+    std::size_t m_paneBefore = 0;  // the pane's text before the file was opened, until a clear
     int m_steps = 0, m_presses = 0, m_restarts = 0, m_pulls = 0, m_verified = 0, m_writeTries = 0,
         m_readBack = 0, m_boxes = 0, m_failures = 0;
     long long m_longestMs = 0;

@@ -331,7 +331,8 @@ private slots:
         QCOMPARE(m_dlg->pos() - start, moves ? QPoint(30, 20) : QPoint(0, 0));
     }
 
-    // The free area's context menu holds the About item; it opens the About box.
+    // The free area's context menu holds the About item, then the workbench's two; About opens the
+    // About box.
     void aboutFromContextMenu() {
         QStringList items;
         QString aboutName, aboutLine, aboutCaption;
@@ -351,7 +352,9 @@ private slots:
         const QPoint free(3, 3);
         QContextMenuEvent onFree(QContextMenuEvent::Mouse, free, m_dlg->mapToGlobal(free));
         QApplication::sendEvent(m_dlg.get(), &onFree);
-        QCOMPARE(items, QStringList{QStringLiteral("关于 xq520dbg(&A)...")});
+        QCOMPARE(items, (QStringList{QStringLiteral("关于 xq520dbg(&A)..."),
+                                     QStringLiteral("显示收发字节"),
+                                     QStringLiteral("记录日志到文件...")}));
         QCOMPARE(aboutCaption, QStringLiteral("关于"));
         QCOMPARE(aboutName, QStringLiteral("xq520dbg v1.0"));
         QVERIFY(!aboutLine.isEmpty());

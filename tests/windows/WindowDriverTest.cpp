@@ -111,8 +111,9 @@ struct Box {
 // One run of xq520dbg.exe, ended at the end of the test.
 class Program {
 public:
-    Program() {
-        std::wstring command = L"\"" + WindowsPath(Env("XQ520_DBG_EXE")) + L"\"";
+    // arguments: what follows the program's name on its command line.
+    explicit Program(const std::wstring& arguments = L"") {
+        std::wstring command = L"\"" + WindowsPath(Env("XQ520_DBG_EXE")) + L"\"" + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
@@ -155,6 +156,11 @@ public:
     void Sync() const {
         DWORD_PTR result = 0;
         SendMessageTimeoutW(m_dialog, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &result);
+    }
+    // A system menu command that opens no box: returns when it has run.
+    void SystemCommand(WPARAM command) const {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(m_dialog, WM_SYSCOMMAND, command, 0, SMTO_NORMAL, kWaitMs, &result);
     }
     // A press that opens no box: returns when its handler has run.
     void Press(int id) const {
@@ -945,6 +951,100 @@ TEST_F(Window, RecoversOnTheNextPressWhenTheLineIsBack) {
     const std::wstring& reopened = log.back().empty() ? log[log.size() - 3] : log[log.size() - 2];
     EXPECT_EQ(Stamped(reopened) ? reopened.substr(9) : reopened, L"重新打开串口 COM" + com);
     EXPECT_EQ(app.ItemText(1001), L"关闭串口(&O)");
+}
+
+// The registry value the window keeps its line view's choice in; empty when there is none.
+std::wstring ShowBytesSetting() {
+    wchar_t data[16] = {};
+    DWORD size = sizeof data;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\xq520dbg", L"ShowBytes", RRF_RT_REG_SZ, nullptr,
+                     data, &size) != ERROR_SUCCESS)
+        return L"";
+    return data;
+}
+
+std::string FileText(const std::wstring& path) {
+    std::string text;
+    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// The system menu's two workbench items: the line view shows each exchange's bytes under its
+// line and is remembered in the registry; the log file, chosen in the save dialog, gets the pane's
+// lines and its name in the title until it is chosen again.
+TEST_F(Window, SystemMenuShowsBytesAndLogsToAFile) {
+    app.OpenPort();
+    const std::wstring title = Text(app.Dialog());
+    app.SystemCommand(0x0020);
+    EXPECT_EQ(ShowBytesSetting(), L"1");
+    app.Press(1003);
+    std::vector<std::wstring> log = app.Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0].substr(9), L"版本号： 67(0x43)");
+    EXPECT_EQ(log[1], L"    → 57 AB 01");
+    EXPECT_EQ(log[2].rfind(L"    ← 43  (", 0), 0u) << Narrow(log[2]);
+
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + L"xq520-workbench.log";
+    DeleteFileW(path.c_str());
+    PostMessageW(app.Dialog(), WM_SYSCOMMAND, 0x0030, 0);
+    const Box ask = app.WaitForBox();
+    ASSERT_NE(ask.window, nullptr) << "no save dialog";
+    // The file name field: the Explorer dialog's combo box (its edit) or the old dialog's edit.
+    HWND name = GetDlgItem(ask.window, 0x047C);
+    if (name != nullptr && FindWindowExW(name, nullptr, L"Edit", nullptr) != nullptr)
+        name = FindWindowExW(name, nullptr, L"Edit", nullptr);
+    if (name == nullptr)
+        name = GetDlgItem(ask.window, 0x0480);
+    ASSERT_NE(name, nullptr) << "no file name field";
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(ask.window, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return Text(app.Dialog()) == title + L" - xq520-workbench.log"; }))
+        << Narrow(Text(app.Dialog()));
+
+    SendMessageW(app.Item(1023), WM_COMMAND, 1100, 0); // the pane cleared, the file not
+    app.Press(1007);
+    app.Press(1009);
+    std::wstring pane;
+    for (const std::wstring& line : app.Log())
+        pane += line.empty() ? L"" : line + L"\n";
+    EXPECT_EQ(FileText(path), Narrow(pane));
+    EXPECT_NE(pane.find(L"    → 57 AB 22\n"), std::wstring::npos) << Narrow(pane);
+
+    app.SystemCommand(0x0030);
+    EXPECT_EQ(Text(app.Dialog()), title);
+    app.SystemCommand(0x0020);
+    EXPECT_EQ(ShowBytesSetting(), L"0");
+    DeleteFileW(path.c_str());
+}
+
+// The command line starts the workbench without the menu: the line view for this run only (the
+// registry keeps what the menu chose) and the log file, named in the title.
+TEST(WindowOptions, BytesAndLogFromTheCommandLine) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + L"xq520 选项.log";
+    DeleteFileW(path.c_str());
+    const std::wstring chosen = ShowBytesSetting();
+    Program app(L" --bytes --log \"" + path + L"\"");
+    ASSERT_NE(app.Dialog(), nullptr) << "xq520dbg.exe showed no window";
+    EXPECT_EQ(Text(app.Dialog()), L"xq520dbg v1.0 - xq520 选项.log");
+    app.OpenPort();
+    app.Press(1003);
+    const std::vector<std::wstring> log = app.Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[1], L"    → 57 AB 01");
+    std::wstring pane;
+    for (const std::wstring& line : log)
+        pane += line.empty() ? L"" : line + L"\n";
+    EXPECT_EQ(FileText(path), Narrow(pane));
+    EXPECT_EQ(ShowBytesSetting(), chosen);
 }
 
 } // namespace

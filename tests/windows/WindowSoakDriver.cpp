@@ -10,6 +10,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -161,7 +162,58 @@ public:
         return file;
     }
 
+    // Through the system menu, as a user does: the line view's item (until the registry says it
+    // is on), then the log file's, its name typed into the save dialog.
+    bool StartWorkbench(const std::string& logFile) override {
+        for (int i = 0; i < 2 && ShowBytesSetting() != L"1"; ++i)
+            Send(m_dialog, WM_SYSCOMMAND, kShowBytesCommand, 0);
+        PostMessageW(m_dialog, WM_SYSCOMMAND, kLogFileCommand, 0);
+        HWND ask = nullptr;
+        if (!WaitFor([&] { return (ask = OpenBox()) != nullptr; }, 10000))
+            return false;
+        // The Explorer dialog's file name combo box (its edit), or the old dialog's edit.
+        HWND name = GetDlgItem(ask, 0x047C);
+        if (HWND edit = name != nullptr ? FindWindowExW(name, nullptr, L"Edit", nullptr) : nullptr)
+            name = edit;
+        if (name == nullptr)
+            name = GetDlgItem(ask, 0x0480);
+        std::wstring path = Wide(logFile);
+        std::replace(path.begin(), path.end(), L'/', L'\\'); // as the dialog takes a path
+
+        Send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+        PostMessageW(ask, WM_COMMAND, IDOK, 0);
+        const std::wstring leaf = path.substr(path.find_last_of(L"\\/") + 1);
+
+        return WaitFor(
+                   [&] {
+                       const std::wstring title = Title();
+                       return title.size() > leaf.size() &&
+                              title.compare(title.size() - leaf.size(), leaf.size(), leaf) == 0;
+                   },
+                   10000) &&
+               ShowBytesSetting() == L"1";
+    }
+
 private:
+    // The main dialog's system menu commands (win32/MainDialog.h).
+    static constexpr WPARAM kShowBytesCommand = 0x0020;
+    static constexpr WPARAM kLogFileCommand = 0x0030;
+
+    static std::wstring ShowBytesSetting() {
+        wchar_t data[16] = {};
+        DWORD size = sizeof data;
+        if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\xq520dbg", L"ShowBytes", RRF_RT_REG_SZ,
+                         nullptr, data, &size) != ERROR_SUCCESS)
+            return L"";
+        return data;
+    }
+
+    std::wstring Title() {
+        wchar_t title[512] = {};
+        Send(m_dialog, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(title));
+        return title;
+    }
+
     DWORD_PTR Send(HWND window, UINT message, WPARAM w, LPARAM l) {
         DWORD_PTR result = 0;
         SendMessageTimeoutW(window, message, w, l, SMTO_NORMAL, Soak::kPressBoundMs, &result);
