@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, then builds and runs every test twice: in the normal build (warnings
 # as errors) and in the AddressSanitizer + UndefinedBehaviorSanitizer build, with short runs of
-# the fuzz targets; then the Windows cross-build and its tests under Wine. The sanitizer build runs
-# while the normal build is tested, and the Windows build and its tests while the sanitizer build
-# is tested. Ends with the list of tests that were skipped, and why, and of the stages whose tests
-# failed.
+# the fuzz targets; then the Windows cross-build and its tests under Wine. Each build after the
+# first runs while the build before it is tested, at a lower priority: the tests' chip answers
+# within 100 ms between bytes, and a build beside them must not hold it up. Ends with the list of
+# tests that were skipped, and why, and of the stages whose tests failed.
 # Its builds are its own (build-test, build-asan, build-win): scripts/run.sh's build/, which a
 # running window may be using, is never rebuilt with other options. Debug information is line
 # tables only (-g1): enough for a backtrace or a sanitizer report, at a fraction of the cost.
@@ -25,7 +25,7 @@ build() { # build-dir, cmake options...
     local dir=$1
     shift
     cmake -S . -B "$dir" -G Ninja -DXQ520_WERROR=ON -DXQ520_GTEST_PER_CASE=OFF "$@" >/dev/null
-    cmake --build "$dir" -j "$jobs"
+    nice -n 10 cmake --build "$dir" -j "$jobs"
 }
 
 check() { # build-dir
@@ -77,22 +77,12 @@ behind asan build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-
 echo "== normal build's tests (the sanitizer build builds meanwhile)"
 check build-test || failed+=("the normal build's tests")
 joined asan "sanitizer build (ASan + UBSan)"
-# The Windows build, then its tests under Wine, run beside the sanitizer build's tests, which
-# wait on the chip far more than they compute; their output is shown once both are done.
-windows() {
-    scripts/test-windows.sh --build-only build-test || return 100
-    echo "== Windows: its tests under Wine and its zip"
-    scripts/test-windows.sh --no-build build-test
-}
-behind win windows
-echo "== sanitizer build's tests (the Windows build and its tests under Wine run meanwhile)"
+behind win nice -n 10 scripts/test-windows.sh --build-only build-test
+echo "== sanitizer build's tests (the Windows build builds meanwhile)"
 check build-asan || failed+=("the sanitizer build's tests")
-status=0
-wait "$(cat "$held/win.pid")" || status=$?
-echo "== Windows build (mingw-w64)"
-cat "$held/win"
-[ "$status" -ne 100 ] || { echo "== Windows build: FAILED"; exit 1; }
-[ "$status" -eq 0 ] || failed+=("the Windows stage")
+joined win "Windows build (mingw-w64)"
+echo "== Windows: its tests under Wine and its zip"
+scripts/test-windows.sh --no-build build-test || failed+=("the Windows stage")
 
 if [ ${#failed[@]} -gt 0 ]; then
     printf '== FAILED: %s\n' "${failed[@]}"
