@@ -14,7 +14,7 @@ namespace {
 
 // The program's configuration folder, which holds the ports folder.
 std::string ConfigFolder() {
-    const std::string ports = PortMap::PortsFolder();
+    const std::string ports = PortMap::Location();
     return ports.substr(0, ports.rfind('/'));
 }
 

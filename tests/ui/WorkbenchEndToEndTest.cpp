@@ -43,7 +43,7 @@ private:
 
     bool StartSim() {
         std::error_code ec;
-        std::filesystem::remove(PortMap::LinkPath(kCom), ec);
+        std::filesystem::remove(PortMap::EntryLocation(kCom), ec);
         m_sim = std::make_unique<QProcess>();
         m_sim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_sim->start(QStringLiteral(XQ520SIM),
@@ -52,7 +52,7 @@ private:
         if (!m_sim->waitForStarted(5000))
             return false;
         for (int i = 0; i < 200; ++i) {
-            const auto target = std::filesystem::read_symlink(PortMap::LinkPath(kCom), ec);
+            const auto target = std::filesystem::read_symlink(PortMap::EntryLocation(kCom), ec);
             if (!ec && std::filesystem::exists(target))
                 return true;
             if (m_sim->state() == QProcess::NotRunning)
