@@ -70,9 +70,12 @@ set(CPACK_NSIS_DEFINES "
     Exec '\"$INSTDIR\\bin\\xq520dbg.exe\"'
   FunctionEnd
   ; The vendor's key holds only this program's: it goes when that goes. So does a user's PATH
-  ; that held only the programs' folder, which the uninstaller leaves empty.
+  ; that held only the programs' folder, which the uninstaller leaves empty. The window's own
+  ; choice (the line view) goes too; the user's COM-number mappings stay, if there are any.
   Function un.onUninstSuccess
     DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"
+    DeleteRegValue HKCU \"Software\\xq520dbg\" ShowBytes
+    DeleteRegKey /ifempty HKCU \"Software\\xq520dbg\"
     ReadRegStr $0 HKCU Environment PATH
     StrCmp $0 \"\" 0 +2
       DeleteRegValue HKCU Environment PATH
