@@ -34,29 +34,12 @@ fi
 [ "$stages" != --build-only ] || exit 0
 source scripts/wine-env.sh
 source scripts/wine-display.sh
-# The short soak runs beside the tests, in a prefix and on a display of its own (soak.sh makes
-# them when none is given): its window takes no focus or COM number from theirs. A run that
-# chooses tests (CTEST-OPTIONS) is a developer's, and has no soak.
-soak_log=$work/soak.log
-soak_pid=""
-if [ $# -eq 0 ]; then
-    env -u XQ520_WINE_DISPLAY -u WINEPREFIX -u XDG_CONFIG_HOME -u DISPLAY \
-        scripts/soak.sh --windows-only --seconds 45 --linux-build "$(dirname "$(dirname "$sim")")" \
-        --windows-build build-win --growth-kb 65536 >"$soak_log" 2>&1 &
-    soak_pid=$!
-fi
-echo "== Windows: tests under Wine${soak_pid:+ (a short soak of the window runs beside them)}"
-tests_status=0
-ctest --test-dir build-win --output-on-failure --no-tests=error -j "$(nproc)" "$@" ||
-    tests_status=$?
-if [ -n "$soak_pid" ]; then
-    soak_status=0
-    wait "$soak_pid" || soak_status=$?
-    echo "== Windows: the short soak of the window (scripts/soak.sh)"
-    cat "$soak_log"
-    [ "$soak_status" -eq 0 ] || { echo "test-windows: the soak failed" >&2; exit 1; }
-fi
-[ "$tests_status" -eq 0 ] || exit "$tests_status"
+echo "== Windows: tests under Wine"
+ctest --test-dir build-win --output-on-failure --no-tests=error -j "$(nproc)" "$@"
+
+echo "== Windows: a short soak of the window (scripts/soak.sh)"
+scripts/soak.sh --windows-only --seconds 45 --linux-build "$(dirname "$(dirname "$sim")")" \
+    --windows-build build-win --growth-kb 65536
 
 echo "== Windows: the zip and the installer"
 rm -f build-win/xq520dbg-*-win64.zip build-win/xq520dbg-*-win64.exe
