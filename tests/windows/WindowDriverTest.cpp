@@ -1031,6 +1031,12 @@ TEST(WindowOptions, BytesAndLogFromTheCommandLine) {
     GetTempPathW(MAX_PATH, folder);
     const std::wstring path = std::wstring(folder) + L"xq520 选项.log";
     DeleteFileW(path.c_str());
+    // Gone after the window (declared before it, so ended after it), however the test ends: the
+    // installer's test, later in the same prefix, counts every file named after the program.
+    struct Removed {
+        const std::wstring& path;
+        ~Removed() { DeleteFileW(path.c_str()); }
+    } removed{path};
     const std::wstring chosen = ShowBytesSetting();
     Program app(L" --bytes --log \"" + path + L"\"");
     ASSERT_NE(app.Dialog(), nullptr) << "xq520dbg.exe showed no window";
