@@ -172,24 +172,25 @@ public:
         PostMessageW(Item(id), BM_CLICK, 0, 0);
         return WaitForBox();
     }
+    // The box open now, if any.
+    HWND OpenBox() const {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            m_thread,
+            [](HWND window, LPARAM found) {
+                if (ClassOf(window) == L"#32770" && IsWindowVisible(window) &&
+                    GetWindow(window, GW_OWNER) != nullptr) {
+                    *reinterpret_cast<HWND*>(found) = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
     Box WaitForBox() const {
         Box box;
-        WaitFor([&] {
-            box.window = nullptr;
-            EnumThreadWindows(
-                m_thread,
-                [](HWND window, LPARAM found) {
-                    auto* box = reinterpret_cast<Box*>(found);
-                    if (ClassOf(window) == L"#32770" && IsWindowVisible(window) &&
-                        GetWindow(window, GW_OWNER) != nullptr) {
-                        box->window = window;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&box));
-            return box.window != nullptr;
-        });
+        WaitFor([&] { return (box.window = OpenBox()) != nullptr; });
         if (box.window == nullptr)
             return box;
         box.caption = Text(box.window);
@@ -710,9 +711,13 @@ TEST_F(Window, PortButtonSwitchesTitleCaptionButtonsAndLamp) {
     EXPECT_EQ(LampColour(led), RGB(0, 128, 0));
 }
 
-// Every button in the order of the window's groups, with the Linux tour's inputs; the log pane's
-// text goes to XQ520_TOUR_LOG for the comparison with the Linux window's.
-TEST_F(Window, EveryButtonInGroupOrder) {
+// Every button in the order of the window's groups, with the Linux tour's inputs and the window's
+// options in XQ520_TOUR_ARGS (the line view's --bytes); the log pane's text goes to XQ520_TOUR_LOG
+// for the comparison with the Linux window's.
+TEST(WindowTour, EveryButtonInGroupOrder) {
+    const std::wstring arguments = Env("XQ520_TOUR_ARGS");
+    Program app(arguments.empty() ? L"" : L" " + arguments);
+    ASSERT_NE(app.Dialog(), nullptr) << "xq520dbg.exe showed no window";
     app.OpenPort();
     ASSERT_TRUE(IsWindowEnabled(app.Item(1003)));
     const std::wstring name = L"\\DEMO.TXT";
@@ -1051,6 +1056,33 @@ TEST(WindowOptions, BytesAndLogFromTheCommandLine) {
         pane += line.empty() ? L"" : line + L"\n";
     EXPECT_EQ(FileText(path), Narrow(pane));
     EXPECT_EQ(ShowBytesSetting(), chosen);
+}
+
+// A log file on a full disk (Wine's Z:\dev\full opens and refuses every write): one box with the
+// system's reason, the file let go, and the window goes on as before.
+TEST(WindowOptions, FullDiskBoxesOnceAndTheWindowGoesOn) {
+    Program app(L" --log Z:\\dev\\full");
+    ASSERT_NE(app.Dialog(), nullptr) << "xq520dbg.exe showed no window";
+    ASSERT_EQ(Text(app.Dialog()), L"xq520dbg v1.0 - full");
+    app.OpenPort();
+    const Box box = app.PressForBox(1003);
+    ASSERT_NE(box.window, nullptr) << "no box for the full disk";
+    const std::wstring head = L"写日志文件 full 失败，已停止记录\n";
+    EXPECT_EQ(box.text.substr(0, head.size()), head) << Narrow(box.text);
+    EXPECT_GT(box.text.size(), head.size()) << "no reason given";
+    EXPECT_EQ(box.caption, L"xq520dbg");
+    app.CloseBox(box);
+    EXPECT_EQ(Text(app.Dialog()).find(L"full"), std::wstring::npos) << "the title still names it";
+    for (int i = 0; i < 3; ++i)
+        app.Press(1007);
+    EXPECT_EQ(app.OpenBox(), nullptr) << "a second box";
+    int versions = 0, statuses = 0;
+    for (const std::wstring& line : app.Log()) {
+        versions += line.find(L"版本号") != std::wstring::npos ? 1 : 0;
+        statuses += line.find(L"中断状态：0x14") != std::wstring::npos ? 1 : 0;
+    }
+    EXPECT_EQ(versions, 1);
+    EXPECT_EQ(statuses, 3);
 }
 
 } // namespace

@@ -14,4 +14,5 @@ rfc2217://127.0.0.1:*) ;;
 esac
 wine "$ports" map "$XQ520_COM" "$name" >/dev/null || exit 1
 trap 'wine "$ports" unmap "$XQ520_COM" >/dev/null 2>&1' EXIT
-"$(dirname "$0")/window-tour-test.sh" "$sim" "$tour" "$driver" "$program"
+# The line view's pass only: the bytes as the network carried them, with every described line.
+TOUR_PASSES=bytes "$(dirname "$0")/window-tour-test.sh" "$sim" "$tour" "$driver" "$program"
