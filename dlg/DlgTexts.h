@@ -79,6 +79,9 @@ inline constexpr wchar_t kCloseFileTip[] = L"关闭文件";
 // system's reason).
 inline constexpr wchar_t kShowBytesItem[] = L"显示收发字节";
 inline constexpr wchar_t kLogFileItem[] = L"记录日志到文件...";
+// The save dialog's file types: a log is plain text, named .log unless the user types another.
+inline constexpr wchar_t kLogFileKind[] = L"日志文件";
+inline constexpr wchar_t kAnyFileKind[] = L"所有文件";
 inline constexpr wchar_t kLogFileTitle[] = L" - %ls";
 inline constexpr wchar_t kLogFileOpenFailure[] = L"无法打开日志文件 %ls\n%ls";
 inline constexpr wchar_t kLogFileWriteFailure[] = L"写日志文件 %ls 失败，已停止记录\n%ls";

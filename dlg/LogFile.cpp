@@ -13,6 +13,8 @@ bool CLogFile::Open(const std::filesystem::path& path, std::wstring& reason) {
     Close();
     m_file = file;
     m_name = LogFileSystem::FileName(path);
+    // Appending to what is there: only an empty file gets the mark, with its first line.
+    m_marked = std::fseek(file, 0, SEEK_END) != 0 || std::ftell(file) != 0;
     return true;
 }
 
@@ -41,6 +43,10 @@ bool CLogFile::Append(const std::wstring& text, std::wstring& reason) {
         m_line += WideToUtf8(text.substr(from, stop - from));
         m_line += '\n';
         from = end + 1;
+        if (!m_marked) {
+            m_line.insert(0, LogFileSystem::kNewFileMark);
+            m_marked = true;
+        }
         const bool written = std::fwrite(m_line.data(), 1, m_line.size(), m_file) == m_line.size();
         m_line.clear();
         if (!written || std::fflush(m_file) != 0) {

@@ -30,13 +30,16 @@ public:
 private:
     std::FILE* m_file = nullptr;
     std::wstring m_name;
-    std::string m_line; // UTF-8 of the line not yet complete
+    std::string m_line;   // UTF-8 of the line not yet complete
+    bool m_marked = true; // whether a new file has had its mark
 };
 
 // Per OS (LogFileLinux.cpp, LogFileWindows.cpp): the open call, the text of the last failure,
-// a path's last part as text, and a path from a command-line argument (the locale's bytes on
-// Linux, UTF-8 on Windows).
+// a path's last part as text, a path from a command-line argument (the locale's bytes on Linux,
+// UTF-8 on Windows), and what a new file starts with (on Windows the UTF-8 byte-order mark, without
+// which Notepad before Windows 10 and the editors set to a Chinese code page misread the file).
 namespace LogFileSystem {
+extern const char kNewFileMark[];
 std::filesystem::path PathFromArgument(const std::string& argument);
 std::FILE* OpenForAppend(const std::filesystem::path& path);
 std::wstring LastErrorText();

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+const char LogFileSystem::kNewFileMark[] = "";
+
 std::FILE* LogFileSystem::OpenForAppend(const std::filesystem::path& path) {
     // Close-on-exec, so that a program the window starts never holds the file.
     return std::fopen(path.c_str(), "abe");

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+const char LogFileSystem::kNewFileMark[] = "\xEF\xBB\xBF";
+
 std::FILE* LogFileSystem::OpenForAppend(const std::filesystem::path& path) {
     // Not inherited, so that a program the window starts never holds the file.
     return _wfopen(path.c_str(), L"abN");

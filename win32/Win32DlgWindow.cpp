@@ -10,6 +10,7 @@
 #include <commdlg.h>
 
 #include <iterator>
+#include <string>
 
 CWin32DlgWindow::CWin32DlgWindow(HWND dialog, HICON lampOff, HICON lampOn)
     : m_dialog(dialog), m_lampOff(lampOff), m_lampOn(lampOn) {}
@@ -96,6 +97,11 @@ std::filesystem::path CWin32DlgWindow::AskLogFile() {
     ask.lpstrFile = file;
     ask.nMaxFile = static_cast<DWORD>(std::size(file));
     ask.lpstrTitle = DlgText::kLogFileItem;
+    using namespace std::string_literals;
+    const std::wstring filter = DlgText::kLogFileKind + L" (*.log;*.txt)\0*.log;*.txt\0"s +
+                                DlgText::kAnyFileKind + L" (*.*)\0*.*\0"s;
+    ask.lpstrFilter = filter.c_str();
+    ask.lpstrDefExt = L"log";
     // The file is appended to, never replaced: no question about overwriting it.
     ask.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
     if (!GetSaveFileNameW(&ask)) {

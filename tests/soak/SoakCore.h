@@ -476,7 +476,7 @@ private:
             CheckLog();
             Press(DlgId::kClearButton);
             // The file keeps what the pane no longer shows: from here on both start afresh.
-            m_fileChecked = ReadFile(m_logFile).size();
+            m_fileChecked = LogFileLines().size();
             m_paneBefore = 0;
         } else if (roll < 83) {
             Replug();
@@ -608,6 +608,14 @@ private:
             m_logFile = file;
     }
 
+    // The log file's lines: a new file on Windows starts with the UTF-8 mark, which no pane shows.
+    std::string LogFileLines() const {
+        std::string file = ReadFile(m_logFile);
+        if (file.rfind("\xEF\xBB\xBF", 0) == 0)
+            file.erase(0, 3);
+        return file;
+    }
+
     void CheckLog() {
         const std::wstring pane = m_window.Text(DlgId::kLog);
         const std::wstring wrong = Soak::CheckLog(pane, m_workbench);
@@ -619,7 +627,7 @@ private:
         }
         // The file since the last clear holds exactly what the pane has shown since then.
         if (!m_logFile.empty()) {
-            std::string file = ReadFile(m_logFile);
+            std::string file = LogFileLines();
             file.erase(0, std::min(m_fileChecked, file.size()));
             // The dump shows byte 0xA0 as U+00A0, which the file keeps; a Qt pane's plain text
             // gives it back as a space: both sides compare it as one.

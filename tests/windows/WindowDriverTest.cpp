@@ -1019,7 +1019,8 @@ TEST_F(Window, SystemMenuShowsBytesAndLogsToAFile) {
     std::wstring pane;
     for (const std::wstring& line : app.Log())
         pane += line.empty() ? L"" : line + L"\n";
-    EXPECT_EQ(FileText(path), Narrow(pane));
+    // A new file starts with the UTF-8 mark, so that Notepad reads it as UTF-8.
+    EXPECT_EQ(FileText(path), "\xEF\xBB\xBF" + Narrow(pane));
     EXPECT_NE(pane.find(L"    → 57 AB 22\n"), std::wstring::npos) << Narrow(pane);
 
     app.SystemCommand(0x0030);
@@ -1042,6 +1043,11 @@ TEST(WindowOptions, BytesAndLogFromTheCommandLine) {
         const std::wstring& path;
         ~Removed() { DeleteFileW(path.c_str()); }
     } removed{path};
+    // A file that is there is appended to, without a second mark.
+    if (FILE* earlier = _wfopen(path.c_str(), L"wb")) {
+        std::fputs("earlier\n", earlier);
+        std::fclose(earlier);
+    }
     const std::wstring chosen = ShowBytesSetting();
     Program app(L" --bytes --log \"" + path + L"\"");
     ASSERT_NE(app.Dialog(), nullptr) << "xq520dbg.exe showed no window";
@@ -1054,7 +1060,7 @@ TEST(WindowOptions, BytesAndLogFromTheCommandLine) {
     std::wstring pane;
     for (const std::wstring& line : log)
         pane += line.empty() ? L"" : line + L"\n";
-    EXPECT_EQ(FileText(path), Narrow(pane));
+    EXPECT_EQ(FileText(path), "earlier\n" + Narrow(pane));
     EXPECT_EQ(ShowBytesSetting(), chosen);
 }
 
