@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds and runs the benchmarks: chip exchanges against the paced simulator beside a bare termios
 # client and a pyserial script, the unpaced rate and CPU time, the read time-out, the simulator's
-# pacing; xq520ctl's put and get of 64 KB, eight at once, and its start; then the window's start,
-# memory, log appends and the hex dump. Prints one line per figure ("name value unit") and the
+# pacing; xq520ctl's put and get of 64 KB, eight at once, and its start; the line view's and the
+# log file's cost; then the window's start, memory, log appends and the hex dump. Prints one line per figure ("name value unit") and the
 # targets; keeps everything in <build>/bench-results.txt.
 # Options go to bench_exchange: --rounds N (default 4), --fast-count N, --no-large, --verbose,
 # --sim PATH.
@@ -14,7 +14,7 @@ build=${XQ520_BENCH_BUILD:-build-bench}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXQ520_TESTS=OFF -DXQ520_PACKAGE=OFF >/dev/null
 cmake --build "$build" --target xq520sim xq520ctl bench_exchange bench_ctl bench_gui bench_log_append bench_settle \
-    >/dev/null
+    bench_workbench >/dev/null
 
 results="$build/bench-results.txt"
 export QT_QPA_PLATFORM=offscreen
@@ -25,6 +25,8 @@ export QT_QPA_PLATFORM=offscreen
     "$build/bench/bench_ctl"
     echo
     "$build/bench/bench_settle"
+    echo
+    "$build/bench/bench_workbench"
     echo
     "$build/bench/bench_gui"
     # bench_log_append prints prose and the best of its own runs; three of it give medians, and
