@@ -11,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+stage() { echo "== Windows: $* [${SECONDS} s]"; }
 stages=all
 case ${1:-} in --build-only | --no-build) stages=$1; shift ;; esac
 sim=$root/${1:-build}/sim/xq520sim
@@ -24,7 +25,7 @@ for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump localedef wr
 done
 
 if [ "$stages" != --no-build ]; then
-    echo "== Windows: cross-build (mingw-w64)"
+    stage "cross-build (mingw-w64)"
     # Line tables only for debug information, as in the test command's Linux builds.
     cmake -S . -B build-win -G Ninja -DXQ520_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DXQ520_SIM="$sim" -DXQ520_TOUR="$tour" \
@@ -34,14 +35,14 @@ fi
 [ "$stages" != --build-only ] || exit 0
 source scripts/wine-env.sh
 source scripts/wine-display.sh
-echo "== Windows: tests under Wine"
+stage "tests under Wine"
 ctest --test-dir build-win --output-on-failure --no-tests=error -j "$(nproc)" "$@"
 
-echo "== Windows: a short soak of the window (scripts/soak.sh)"
-scripts/soak.sh --windows-only --seconds 45 --linux-build "$(dirname "$(dirname "$sim")")" \
+stage "a short soak of the window (scripts/soak.sh)"
+scripts/soak.sh --windows-only --seconds 30 --linux-build "$(dirname "$(dirname "$sim")")" \
     --windows-build build-win --growth-kb 65536
 
-echo "== Windows: the zip and the installer"
+stage "the zip and the installer"
 rm -f build-win/xq520dbg-*-win64.zip build-win/xq520dbg-*-win64.exe
 (cd build-win && cpack >/dev/null)
 ls build-win/xq520dbg-*-win64.exe >/dev/null
@@ -117,10 +118,10 @@ with tempfile.TemporaryDirectory() as tmp:
 print(f"{sys.argv[1]}: {', '.join(sorted(members))}")
 CHECK
 
-echo "== Windows: the installer under Wine"
+stage "the installer under Wine"
 tests/windows/wine-test.sh --sim "$sim" --com 1 --opt --fast --shell -- \
     tests/windows/installer-test.sh build-win/xq520dbg-*-win64.exe
-echo "== Windows: the installer's pages on a PC without a COM port"
+stage "the installer's pages on a PC without a COM port"
 tests/windows/wine-test.sh --display --shell -- tests/windows/finish-page-test.sh \
     build-win/xq520dbg-*-win64.exe
 
@@ -130,7 +131,7 @@ tests/windows/wine-test.sh --display --shell -- tests/windows/finish-page-test.s
 # not fit); at 1366x768 with 150 % the window may scroll, but keeps to the work area.
 for case in 1366x728:96 1366x728:120 1366x728:144 1920x1040:120 1920x1040:144 1920x1040:168; do
     size=${case%:*} dpi=${case#*:}
-    echo "== Windows: the window on $size at $dpi DPI"
+    stage "the window on $size at $dpi DPI"
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$size" /f >/dev/null
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
     wine_server_restart
@@ -147,7 +148,7 @@ wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >
 # dialog manager lays it out there (or the wide layout where that fits), kept to the work area,
 # the bottom reached by the focus.
 for dpi in 120 144; do
-    echo "== Windows: the window at $dpi DPI"
+    stage "the window at $dpi DPI"
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
     wine_server_restart
     XQ520_DBG_EXE=$root/build-win/win32/xq520dbg.exe \

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what is missing, then builds and runs every test twice: in the normal build (warnings
-# as errors) and in the AddressSanitizer + UndefinedBehaviorSanitizer build, with short runs of
-# the fuzz targets; then the Windows cross-build and its tests under Wine. Each build after the
-# first runs while the build before it is tested, at a lower priority: the tests' chip answers
-# within 100 ms between bytes, and a build beside them must not hold it up. Ends with the list of
-# tests that were skipped, and why, and of the stages whose tests failed.
+# Installs what is missing, then builds and runs every test: in the normal build (warnings as
+# errors), in the Windows cross-build under Wine, and in the AddressSanitizer +
+# UndefinedBehaviorSanitizer build, with short runs of the fuzz targets. Each build after the
+# first runs while the stage before it is tested, at the lowest priority: the tests' chip answers
+# within 100 ms between bytes, and a build beside them must not hold it up. Prints the seconds
+# since the start at each stage; ends with the list of tests that were skipped, and why, and of
+# the stages whose tests failed.
 # Its builds are its own (build-test, build-asan, build-win): scripts/run.sh's build/, which a
 # running window may be using, is never rebuilt with other options. Debug information is line
 # tables only (-g1): enough for a backtrace or a sanitizer report, at a fraction of the cost.
@@ -25,7 +26,7 @@ build() { # build-dir, cmake options...
     local dir=$1
     shift
     cmake -S . -B "$dir" -G Ninja -DXQ520_WERROR=ON -DXQ520_GTEST_PER_CASE=OFF "$@" >/dev/null
-    nice -n 10 cmake --build "$dir" -j "$jobs"
+    nice -n 19 cmake --build "$dir" -j "$jobs"
 }
 
 check() { # build-dir
@@ -51,7 +52,7 @@ behind() { # name, command...
 joined() { # name, title
     local status=0
     wait "$(cat "$held/$1.pid")" || status=$?
-    echo "== $2"
+    echo "== $2 [${SECONDS} s]"
     cat "$held/$1"
     [ "$status" -eq 0 ] || { echo "== $2: FAILED (status $status)"; exit "$status"; }
 }
@@ -71,18 +72,21 @@ echo "== normal build"
 lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DXQ520_BENCH=OFF "${lld[@]}"
+behind win nice -n 19 scripts/test-windows.sh --build-only build-test
+echo "== normal build's tests (the Windows build builds meanwhile) [${SECONDS} s]"
+check build-test || failed+=("the normal build's tests")
+joined win "Windows build (mingw-w64)"
+# Wine's tests wait on the display and the simulated chip more than they compute: the sanitizer
+# build runs beside them.
 behind asan build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
     -DXQ520_SANITIZE=ON -DXQ520_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     "${lld[@]}"
-echo "== normal build's tests (the sanitizer build builds meanwhile)"
-check build-test || failed+=("the normal build's tests")
-joined asan "sanitizer build (ASan + UBSan)"
-behind win nice -n 10 scripts/test-windows.sh --build-only build-test
-echo "== sanitizer build's tests (the Windows build builds meanwhile)"
-check build-asan || failed+=("the sanitizer build's tests")
-joined win "Windows build (mingw-w64)"
-echo "== Windows: its tests under Wine and its zip"
+echo "== Windows: its tests under Wine and its zip (the sanitizer build builds meanwhile) [${SECONDS} s]"
 scripts/test-windows.sh --no-build build-test || failed+=("the Windows stage")
+joined asan "sanitizer build (ASan + UBSan)"
+echo "== sanitizer build's tests [${SECONDS} s]"
+check build-asan || failed+=("the sanitizer build's tests")
+echo "== done [${SECONDS} s]"
 
 if [ ${#failed[@]} -gt 0 ]; then
     printf '== FAILED: %s\n' "${failed[@]}"
