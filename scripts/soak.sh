@@ -143,14 +143,16 @@ soak_window() { # label dir window-pid-finder command...
     "$@" --seed "$seed" --seconds "$seconds" --com 1 --disk "$disk_arg" --control "$control_arg" &
     local driver_pid=$!
     echo "$driver_pid" >"$dir/control/driver.pid"
-    memory_watch "$driver_pid" "$finder" "$dir/memory" &
+    # Neither the watcher nor the guard's sleeps may hold the output open once they are ended: a
+    # caller reading it (ctest) waits for its end.
+    memory_watch "$driver_pid" "$finder" "$dir/memory" >/dev/null 2>&1 &
     local watch_pid=$!
     sim_serve "$dir/control" 1 "$dir/disk" "$driver_pid" &
     local serve_pid=$!
     # A driver stuck past its run and the longest press is a hang.
     (
         for _ in $(seq $(((seconds + 300) / 5))); do
-            sleep 5
+            sleep 5 >/dev/null 2>&1
             kill -0 "$driver_pid" 2>/dev/null || exit 0
         done
         echo "soak $label: the driver is stuck: a hang" >&2
@@ -158,7 +160,8 @@ soak_window() { # label dir window-pid-finder command...
     ) &
     local guard_pid=$!
     wait "$driver_pid" || rc=$?
-    kill "$guard_pid" 2>/dev/null || true
+    # The watcher sleeps 10 s between samples: ended, not waited for, once there is no window.
+    kill "$guard_pid" "$watch_pid" 2>/dev/null || true
     wait "$serve_pid" || rc=1
     wait "$watch_pid" 2>/dev/null || true
     echo "soak $label: $((SECONDS - start)) s, $(wc -l <"$dir/control/restarts" 2>/dev/null || echo 0) simulator restarts"

@@ -19,6 +19,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 jobs=$(nproc)
+# Most tests wait on the chip at 9600 baud: one more at a time than there are processors.
+tests=$((jobs + 1))
 skipped=$(mktemp)
 held=$(mktemp -d)
 
@@ -32,7 +34,7 @@ build() { # build-dir, cmake options...
 check() { # build-dir
     local dir=$1 status=0
     # A build that registers no test must not pass as a green run.
-    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" | tee "$dir/ctest.log" ||
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$tests" | tee "$dir/ctest.log" ||
         status=$?
     grep -E '\*\*\*Skipped|\*\*\*Not Run' "$dir/ctest.log" | sed "s|^|$dir: |" >>"$skipped" || true
     # A GoogleTest program is one test here and passes with a case skipped: its own lines say which.
