@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what is missing, then builds and runs every test: in the normal build (warnings as
-# errors), in the Windows cross-build under Wine, and in the AddressSanitizer +
+# errors; the Qt window's own tests are left to the sanitizer build, the tours drive its every
+# button), in the Windows cross-build under Wine, and in the AddressSanitizer +
 # UndefinedBehaviorSanitizer build, with short runs of the fuzz targets. Each build after the
 # first runs while the stage before it is tested, at the lowest priority: the tests' chip answers
 # within 100 ms between bytes, and a build beside them must not hold it up. Prints the seconds
@@ -73,7 +74,7 @@ failed=()
 echo "== normal build"
 lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DXQ520_BENCH=OFF "${lld[@]}"
+    -DXQ520_BENCH=OFF -DXQ520_WINDOW_TESTS=OFF "${lld[@]}"
 behind win nice -n 19 scripts/test-windows.sh --build-only build-test
 echo "== normal build's tests (the Windows build builds meanwhile) [${SECONDS} s]"
 check build-test || failed+=("the normal build's tests")
