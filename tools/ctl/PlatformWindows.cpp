@@ -52,13 +52,13 @@ bool IsAscii(const std::string& text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// A console shows UTF-16 whatever its code page; bytes it would read in that code page, which
-// may lack the characters ("?"). False, with nothing written, when handle is no console.
+// A console given UTF-16 shows every character whatever its code page; given bytes, it reads them
+// in that code page, which may lack some. False, with nothing written, when handle is no console.
 bool WriteConsoleText(HANDLE handle, const std::string& text, Encoding encoding) {
     if (!IsConsole(handle))
         return false;
     const std::wstring wide = Wide(text, encoding);
-    // In pieces: an old console refuses one call of much more than 32 KB; never split a pair.
+    // In pieces, as older consoles refuse one large write; a surrogate pair stays whole.
     constexpr std::size_t kPiece = 8192;
     for (std::size_t at = 0; at < wide.size();) {
         std::size_t n = std::min(kPiece, wide.size() - at);
