@@ -2,23 +2,36 @@
 // The chip's file-name rule, as the dialog and xq520ctl check it.
 #include "FileNameCheck.h"
 
-std::optional<std::wstring> CheckFileName(const std::wstring& name) {
-    if (name.empty() || (name[0] != L'/' && name[0] != L'\\')) {
-        return std::wstring(L"文件名非法 必须与 / 或 \\ 字符开始\n");
-    }
-    if (name.size() == 1) {
-        return std::wstring(L"文件名非法\n");
-    }
+std::optional<FileNameProblem> FindFileNameProblem(const std::wstring& name) {
+    if (name.empty() || (name[0] != L'/' && name[0] != L'\\'))
+        return FileNameProblem::NoLeadingSlash;
+    if (name.size() == 1)
+        return FileNameProblem::NothingAfter;
     const std::wstring rest = name.substr(1);
-    if (rest.find(L'/') != std::wstring::npos || rest.find(L'\\') != std::wstring::npos) {
-        return std::wstring(L"文件名非法 演示只支持一级文件名\n");
-    }
+    if (rest.find(L'/') != std::wstring::npos || rest.find(L'\\') != std::wstring::npos)
+        return FileNameProblem::MoreThanOneLevel;
     for (wchar_t c : rest) {
-        if (c >= L'a' && c <= L'z') {
-            return std::wstring(L"文件名非法 字母必须大写\n");
-        }
+        if (c >= L'a' && c <= L'z')
+            return FileNameProblem::LowerCase;
     }
     return std::nullopt;
+}
+
+std::optional<std::wstring> CheckFileName(const std::wstring& name) {
+    const auto problem = FindFileNameProblem(name);
+    if (!problem)
+        return std::nullopt;
+    switch (*problem) {
+    case FileNameProblem::NoLeadingSlash:
+        return std::wstring(L"文件名非法 必须与 / 或 \\ 字符开始\n");
+    case FileNameProblem::NothingAfter:
+        return std::wstring(L"文件名非法\n");
+    case FileNameProblem::MoreThanOneLevel:
+        return std::wstring(L"文件名非法 演示只支持一级文件名\n");
+    case FileNameProblem::LowerCase:
+        break;
+    }
+    return std::wstring(L"文件名非法 字母必须大写\n");
 }
 
 bool IsShortName(const std::string& leaf) {

@@ -5,8 +5,20 @@
 #include <optional>
 #include <string>
 
-// The message of the first test the name fails, in the order: starts with "/" or "\", is longer
-// than that, no "/" after it, no "\" after it, no lower-case a-z after it. Nothing when it passes.
+// The tests a name can fail, in the order they are applied.
+enum class FileNameProblem {
+    NoLeadingSlash,   // does not start with "/" or "\"
+    NothingAfter,     // nothing after that character
+    MoreThanOneLevel, // another "/" or "\" after it
+    LowerCase,        // a lower-case a-z after it
+};
+
+// The first test the name fails, in the order: starts with "/" or "\", is longer than that, no
+// "/" after it, no "\" after it, no lower-case a-z after it. Nothing when it passes. Callers word
+// the problem in their own language.
+std::optional<FileNameProblem> FindFileNameProblem(const std::wstring& name);
+
+// The same, as the window's message for it (Chinese, ending in a line feed).
 std::optional<std::wstring> CheckFileName(const std::wstring& name);
 
 // Whether a leaf (the name after its leading "/" or "\\", in the bytes the chip is sent) has the

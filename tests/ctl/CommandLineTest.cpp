@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string Joined(const std::vector<std::string>& words) {
@@ -58,6 +60,36 @@ TEST(CtlCommandLine, OptionsGoWhereverTheyStandAndScriptsRefuseTheRunsOwn) {
     EXPECT_EQ(options.port, "COM3");
     EXPECT_TRUE(options.json);
     EXPECT_FALSE(options.quiet || options.help || request.verify);
+}
+
+// Each test of the chip's name rule refused in English words, which a script's reader can read.
+TEST(CtlCommandLine, ChipNameRefusalsSayTheRuleInEnglish) {
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"ABC.TXT", "it must start with \\ or /"},
+        {"", "it must start with \\ or /"},
+        {"\\", "there is no name after the \\ or /"},
+        {"/", "there is no name after the \\ or /"},
+        {"\\DIR\\A.TXT", "only one level is allowed"},
+        {"/A\\", "only one level is allowed"},
+        {"\\ab/c", "only one level is allowed"},
+        {"\\abc.txt", "its letters must be upper case"},
+        {"\\ABCDEFGHI.TXT", "it is not 8+3"},
+    };
+    for (const auto& c : cases) {
+        Ctl::Options options;
+        Ctl::Request request;
+        std::string error;
+        EXPECT_FALSE(Ctl::ParseWords({"create", c.name}, false, options, request, error)) << c.name;
+        EXPECT_NE(error.find(std::string("the name ") + c.name + " is refused: " + c.why),
+                  std::string::npos)
+            << c.name << ": " << error;
+        EXPECT_TRUE(std::all_of(error.begin(), error.end(),
+                                [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+            << c.name << ": " << error;
+    }
 }
 
 } // namespace

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -248,6 +250,83 @@ TEST_F(CtlTest, MalformedNamesAndValuesAreUsageErrorsThatNameThem) {
     EXPECT_TRUE(fs::is_empty(disk.Path()));
     for (const char* name : {"\\ABCDEFGH.TXT", "\\中文.TXT", "/A"})
         EXPECT_EQ(Ctl({"create", name}).exit, 0) << name;
+}
+
+// A Chinese locale for the test's lifetime, built into a folder of its own (LOCPATH), as the
+// machine may have none; Ready() is false where localedef cannot make one.
+class ScopedChineseLocale {
+public:
+    ScopedChineseLocale() {
+        const std::string made = m_dir.Path() + "/zh_CN.UTF-8";
+        // Its status says nothing: it may warn and still build the locale.
+        const int status =
+            std::system(("localedef -i zh_CN -f UTF-8 '" + made + "' >/dev/null 2>&1").c_str());
+        m_ready = status != -1 && fs::exists(fs::path(made) / "LC_CTYPE");
+        setenv("LOCPATH", m_dir.Path().c_str(), 1);
+        setenv("LC_ALL", "zh_CN.UTF-8", 1);
+    }
+    ~ScopedChineseLocale() {
+        unsetenv("LOCPATH");
+        setenv("LC_ALL", "C.UTF-8", 1);
+    }
+    bool Ready() const { return m_ready; }
+
+private:
+    TempDir m_dir;
+    bool m_ready = false;
+};
+
+// xq520ctl's own words are English, never bytes past ASCII, even in a Chinese locale, whose C
+// library words a system error in Chinese; a local name the user gave comes back as its bytes.
+TEST_F(CtlTest, OwnWordsAreAsciiInAChineseLocaleAndALocalNameComesBackAsItsBytes) {
+    StartSim({"--fast"});
+    ScopedChineseLocale chinese;
+    if (!chinese.Ready())
+        GTEST_SKIP() << "localedef cannot build zh_CN.UTF-8 here";
+    const std::string missing = (fs::path(local.Path()) / "none.txt").string();
+    const std::string target = (fs::path(local.Path()) / "out.bin").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string input; // for run -
+        int exit;
+    } failures[] = {
+        {{"run", missing}, "", 2},
+        {{"put", missing, "\\A.TXT"}, "", 2},
+        {{"create", "abc"}, "", 2},
+        {{"--json", "create", "\\"}, "", 2},
+        {{"open", "\\A\\B"}, "", 2},
+        {{"create", "\\abc"}, "", 2},
+        {{"run", "-"}, "seek x\nopen\ncreate ABC\n", 2},
+        {{"--no-such-option"}, "", 2},
+        {{"get", "\\NOPE.TXT", target}, "", 1},
+        {{"--json", "open", "\\NOPE.TXT"}, "", 1},
+    };
+    for (const auto& c : failures) {
+        const CtlResult r = Ctl(c.args, c.input);
+        EXPECT_EQ(r.exit, c.exit) << Describe(c.args, r);
+        EXPECT_FALSE(r.out.empty() && r.err.empty()) << Describe(c.args, r);
+        const std::string all = r.out + r.err;
+        EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](char b) {
+            return static_cast<unsigned char>(b) < 0x80;
+        })) << Describe(c.args, r);
+    }
+    const CtlResult unmapped = RunCtl({"--port", "COM31", "version"});
+    EXPECT_EQ(unmapped.exit, 4) << unmapped.err;
+    EXPECT_TRUE(std::all_of(unmapped.err.begin(), unmapped.err.end(), [](char b) {
+        return static_cast<unsigned char>(b) < 0x80;
+    })) << unmapped.err;
+
+    const std::string name = (fs::path(local.Path()) / "\xE6\xB5\x8B\xE8\xAF\x95.txt").string();
+    const std::string back = (fs::path(local.Path()) / "\xE6\xB5\x8B\xE8\xAF\x95"
+                                                       "2.txt")
+                                 .string();
+    WriteFile(name, Pattern(3));
+    const CtlResult put = Ctl({"put", name, "\\T.TXT"});
+    EXPECT_EQ(put.out, "put " + name + " \\T.TXT 3 0x14\n") << put.err;
+    const CtlResult got = Ctl({"get", "\\T.TXT", back});
+    EXPECT_EQ(got.out, "get \\T.TXT " + back + " 3 0x14\n") << got.err;
+    const CtlResult json = Ctl({"--json", "put", name, "\\T.TXT"});
+    EXPECT_NE(json.out.find("\"local\":\"" + name + "\""), std::string::npos) << json.out;
 }
 
 // A killed xq520ctl leaves its temporary file; the next get, or read --out, into that folder

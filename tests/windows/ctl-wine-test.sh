@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # xq520ctl.exe under Wine against the simulator, as a user runs it: put and get round trips
 # compared byte for byte with the local file and the disk folder, the port by \\.\COMn, the
-# version, the exit status of a failing chip status, and a port failure's text in the code page.
+# version, the exit status of a failing chip status, and a port failure's text in UTF-8.
 # Run by wine-test.sh, in a locale whose ANSI code page is 936:
 #   wine-test.sh --com N --disk --opt --fast --locale zh_CN --shell -- ctl-wine-test.sh XQ520CTL.exe
 set -uo pipefail
@@ -108,8 +108,8 @@ if ctl 1 "get of a missing file" --port "$port" get '\NOSUCH.BIN' nosuch.bin; th
     else bad "missing file: $(cat out); $(ls)"; fi
 fi
 
-# A port failure's text (Wine's, in Chinese here) in the console's code page like the rest of the
-# line, and as UTF-8 in JSON: the two forms must say the same. COM12 is not mapped.
+# A port failure's text (Wine's, in Chinese here) in a file as UTF-8 like the rest of the line,
+# whatever the code page, and in JSON: the two forms must say the same. COM12 is not mapped.
 wine "$ctl" --port COM12 version 2>plain.txt
 wine "$ctl" --json --port COM12 version >json.txt
 python3 - plain.txt json.txt 2>why.txt <<'CHECK'
@@ -117,13 +117,13 @@ import json, sys
 plain = open(sys.argv[1], "rb").read()
 message = json.loads(open(sys.argv[2], "rb").read().decode("utf-8"))["message"]
 try:
-    shown = plain.decode("gbk")
+    shown = plain.decode("utf-8")
 except UnicodeDecodeError as e:
-    sys.exit(f"not code page 936: {e}")
+    sys.exit(f"not UTF-8: {e}")
 # A console program's text streams end their lines with CR LF.
 sys.exit(0 if shown == f"xq520ctl: {message}\r\n" else f"{shown!r} is not {message!r}")
 CHECK
-if [ $? -eq 0 ]; then ok "port failure text in code page 936 and in JSON"; else
+if [ $? -eq 0 ]; then ok "port failure text in UTF-8 and in JSON"; else
     bad "port failure text: $(cat why.txt)"
 fi
 

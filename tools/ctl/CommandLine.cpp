@@ -131,6 +131,21 @@ const CommandForm* FindCommand(const std::string& name) {
     return nullptr;
 }
 
+// The window's own words for these are Chinese; a script's reader may read none.
+const char* ProblemText(FileNameProblem problem) {
+    switch (problem) {
+    case FileNameProblem::NoLeadingSlash:
+        return "it must start with \\ or /";
+    case FileNameProblem::NothingAfter:
+        return "there is no name after the \\ or /";
+    case FileNameProblem::MoreThanOneLevel:
+        return "only one level is allowed, no folders";
+    case FileNameProblem::LowerCase:
+        break;
+    }
+    return "its letters must be upper case";
+}
+
 // The chip name as the window takes it: its checks, then the locale's bytes.
 bool ChipName(const std::string& typed, Request& r, std::string& error) {
     std::wstring wide;
@@ -145,12 +160,8 @@ bool ChipName(const std::string& typed, Request& r, std::string& error) {
             error += " " + hint;
         return false;
     };
-    if (const auto problem = CheckFileName(wide)) {
-        std::wstring why = *problem;
-        while (!why.empty() && why.back() == L'\n')
-            why.pop_back();
-        return refuse(WideToLocal(why));
-    }
+    if (const auto problem = FindFileNameProblem(wide))
+        return refuse(ProblemText(*problem));
     r.chipName = WideToAnsi(wide);
     if (r.chipName.empty()) {
         error = "the name " + typed + " cannot be converted to this locale's character set";

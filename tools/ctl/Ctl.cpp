@@ -86,8 +86,9 @@ int RunScript(const Options& options, const Request& run, LinePort::Clock::time_
     }
     if (bad > 0) {
         if (!options.json)
-            std::fprintf(stderr, "xq520ctl: run: %d %s of %s in error; nothing was sent\n", bad,
-                         bad == 1 ? "line" : "lines", shown.c_str());
+            Platform::Write(stderr, "xq520ctl: run: " + std::to_string(bad) +
+                                        (bad == 1 ? " line" : " lines") + " of " + shown +
+                                        " in error; nothing was sent\n");
         return kExitUsage;
     }
 
@@ -108,7 +109,8 @@ int RunScript(const Options& options, const Request& run, LinePort::Clock::time_
             break;
     }
     if (failed > 0 && run.keepGoing && !options.json)
-        std::fprintf(stderr, "xq520ctl: %d of %zu lines failed\n", failed, requests.size());
+        Platform::Write(stderr, "xq520ctl: " + std::to_string(failed) + " of " +
+                                    std::to_string(requests.size()) + " lines failed\n");
     return first;
 }
 
@@ -117,6 +119,11 @@ int RunScript(const Options& options, const Request& run, LinePort::Clock::time_
 int Main(int argc, char** argv) {
     const auto start = LinePort::Clock::now();
     std::setlocale(LC_ALL, "");
+#ifdef LC_MESSAGES
+    // The C library's texts (strerror) in English, as all of xq520ctl's own words are: scripts
+    // and engineers read them whatever the locale's language.
+    std::setlocale(LC_MESSAGES, "C");
+#endif
     const std::vector<std::string> words(argv + 1, argv + argc);
     Options options;
     Request request;
@@ -125,17 +132,17 @@ int Main(int argc, char** argv) {
     const auto refuse = [&options](const std::string& why) {
         const int status = Usage(options, why);
         if (!options.json)
-            std::fputs(Refusal().c_str(), stderr);
+            Platform::Write(stderr, Refusal());
         return status;
     };
     if (!ParseWords(words, false, options, request, error))
         return refuse(error);
     if (options.help) {
-        std::fputs(HelpText().c_str(), stdout);
+        Platform::Write(stdout, HelpText());
         return kExitOk;
     }
     if (options.version) {
-        std::fputs(VersionLine().c_str(), stdout);
+        Platform::Write(stdout, VersionLine());
         return kExitOk;
     }
     if (request.command.empty())

@@ -3,6 +3,7 @@
 #include "LinePort.h"
 
 #include "ChipProtocol.h"
+#include "Platform.h"
 #include "TraceBytes.h"
 
 #include <string>
@@ -42,7 +43,7 @@ void LinePort::TraceBytes(Clock::time_point at, char direction, const uint8_t* b
     std::string line = head;
     FormatTraceBytes(bytes, count, 11, note != nullptr ? note : "", line); // under "%8.3f %c "
     line += '\n';
-    std::fputs(line.c_str(), m_trace);
+    Platform::Write(m_trace, line);
 }
 
 // A write's bytes are traced even when the line refused them: they are what the program sent.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What xq520ctl needs from the operating system beyond standard C++: Ctrl+C, the terminal, and
-// putting a finished file in place. One implementation file per system.
+// What xq520ctl needs from the operating system beyond standard C++: Ctrl+C, the terminal, its
+// output, and putting a finished file in place. One implementation file per system.
 #pragma once
 
 #include <cstdio>
@@ -46,6 +46,16 @@ public:
 // once removes (empty: none). The handler reads them, so it need not build text itself.
 void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,
                   const std::string& tempFile);
+
+// What the text given to Write is in: the locale's character set (the ANSI code page on Windows),
+// as names and messages are, or UTF-8, as JSON is.
+enum class Encoding { Local, Utf8 };
+
+// Writes text to stream (standard output, standard error, or a file of the caller's) and flushes
+// it; everything xq520ctl prints goes through here. On Windows a console gets the text as UTF-16
+// through WriteConsoleW, so a name shows as itself whatever the console's code page; a pipe or a
+// file gets UTF-8. Elsewhere the bytes go out as they are: the locale's, as the terminal reads.
+void Write(std::FILE* stream, const std::string& text, Encoding encoding = Encoding::Local);
 
 // Standard input as bytes, unchanged (Windows would otherwise turn CR LF into LF and stop at
 // Ctrl+Z, which spoils a UTF-16 script).

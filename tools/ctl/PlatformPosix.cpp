@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Platform on POSIX: sigaction (with write, unlink and _exit in the handler), isatty and
-// TIOCGWINSZ, mkstemp, rename and link.
+// TIOCGWINSZ, output as it is, mkstemp, rename and link.
 #include "Platform.h"
 
 #include "LineSettle.h"
@@ -157,6 +157,11 @@ void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,
     // The slot is whole before the handler may pick it.
     std::atomic_signal_fence(std::memory_order_release);
     g_current = next;
+}
+
+void Write(std::FILE* stream, const std::string& text, Encoding /*encoding*/) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
 }
 
 void BinaryStdin() {}

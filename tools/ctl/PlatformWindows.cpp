@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Platform on Windows: the console's Ctrl+C handler, mode and size, exclusive creation,
-// MoveFileExW. Paths arrive as the ANSI code page's bytes, as the C library's fopen reads them too.
+// Platform on Windows: the console's Ctrl+C handler, mode, size and UTF-16 output, exclusive
+// creation, MoveFileExW. Paths arrive as the ANSI code page's bytes, as the C library's fopen reads
+// them too.
 #include "Platform.h"
 
 #include "LineSettle.h"
@@ -37,6 +38,46 @@ constexpr DWORD kCloseWaitMs = 4500;
 // On a console the progress bar may be half drawn: the words start on a cleared line.
 bool g_clearLine = false;
 
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+std::wstring Wide(const std::string& text, Encoding encoding) {
+    return encoding == Encoding::Utf8 ? Utf8ToWide(text) : NarrowToWide(text);
+}
+
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A console given UTF-16 shows every character whatever its code page; given bytes, it reads them
+// in that code page, which may lack some. False, with nothing written, when handle is no console.
+bool WriteConsoleText(HANDLE handle, const std::string& text, Encoding encoding) {
+    if (!IsConsole(handle))
+        return false;
+    const std::wstring wide = Wide(text, encoding);
+    // In pieces, as older consoles refuse one large write; a surrogate pair stays whole.
+    constexpr std::size_t kPiece = 8192;
+    for (std::size_t at = 0; at < wide.size();) {
+        std::size_t n = std::min(kPiece, wide.size() - at);
+        if (at + n < wide.size() && n > 1 && IS_HIGH_SURROGATE(wide[at + n - 1]))
+            --n;
+        DWORD written = 0;
+        if (!WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(n), &written, nullptr) ||
+            written == 0)
+            break;
+        at += written;
+    }
+    return true;
+}
+
+// A pipe or a file gets UTF-8: a script reads the same bytes whatever the code page.
+std::string PipeBytes(const std::string& text, Encoding encoding) {
+    return encoding == Encoding::Utf8 || IsAscii(text) ? text : WideToUtf8(NarrowToWide(text));
+}
+
 void Say(const std::string& text) {
     // Spaces, not an escape sequence: a console without virtual-terminal mode shows those raw.
     const std::string line =
@@ -46,9 +87,12 @@ void Say(const std::string& text) {
                    "\r"
              : "") +
         text;
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (WriteConsoleText(err, line, Encoding::Local))
+        return;
+    const std::string bytes = PipeBytes(line, Encoding::Local);
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
-              &written, nullptr);
+    WriteFile(err, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 std::atomic<bool> g_exchangeOnLine{false};
@@ -159,15 +203,25 @@ void SetStopTexts(const std::string& firstPress, const std::string& forcedEnd,
     ReleaseSRWLockExclusive(&g_textsLock);
 }
 
+void Write(std::FILE* stream, const std::string& text, Encoding encoding) {
+    std::fflush(stream);
+    const int fd = _fileno(stream);
+    const HANDLE handle =
+        fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (WriteConsoleText(handle, text, encoding))
+        return;
+    const std::string bytes = PipeBytes(text, encoding);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
+}
+
 void BinaryStdin() {
     _setmode(_fileno(stdin), _O_BINARY);
 }
 
 bool StderrIsTerminal() {
     // Any console: the bar redraws with carriage returns and spaces alone (Progress::Redraw).
-    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD mode = 0;
-    return err != INVALID_HANDLE_VALUE && err != nullptr && GetConsoleMode(err, &mode);
+    return IsConsole(GetStdHandle(STD_ERROR_HANDLE));
 }
 
 int TerminalColumns() {

@@ -42,8 +42,7 @@ Progress::Progress(std::FILE* out, bool shown, std::string label, uint64_t total
 Progress::~Progress() {
     if (m_drawn) {
         Draw();
-        std::fputc('\n', m_out);
-        std::fflush(m_out);
+        Platform::Write(m_out, "\n");
     }
 }
 
@@ -107,8 +106,7 @@ void Progress::Draw() {
     const double seconds = std::chrono::duration<double>(now - m_start).count();
     const int columns = Platform::TerminalColumns();
     const std::string line = Format(m_label, m_done, m_total, seconds, columns);
-    std::fputs(Redraw(line, m_width).c_str(), m_out);
-    std::fflush(m_out);
+    Platform::Write(m_out, Redraw(line, m_width));
     m_drawn = true;
 }
 

@@ -2,6 +2,7 @@
 // Text and JSON forms of an outcome.
 #include "Report.h"
 
+#include "Platform.h"
 #include "Printable.h"
 #include "Text.h"
 
@@ -53,22 +54,17 @@ void Print(const Outcome& outcome, bool json, std::FILE* out, std::FILE* err) {
             object += ",\"error\":" + JsonString(outcome.error) +
                       ",\"message\":" + JsonString(LocalToUtf8(outcome.message));
         object += "}\n";
-        std::fputs(object.c_str(), out);
-        std::fflush(out);
+        Platform::Write(out, object, Platform::Encoding::Utf8);
         return;
     }
-    if (!outcome.line.empty()) {
-        std::fputs(outcome.line.c_str(), out);
-        std::fputc('\n', out);
-    }
-    std::fputs(outcome.dump.c_str(), out);
-    std::fflush(out);
+    const std::string text = (outcome.line.empty() ? "" : outcome.line + "\n") + outcome.dump;
+    if (!text.empty())
+        Platform::Write(out, text);
     if (!outcome.Ok()) {
         std::string where;
         if (outcome.scriptLine > 0)
             where = "line " + std::to_string(outcome.scriptLine) + ": ";
-        std::fprintf(err, "xq520ctl: %s%s\n", where.c_str(), outcome.message.c_str());
-        std::fflush(err);
+        Platform::Write(err, "xq520ctl: " + where + outcome.message + "\n");
     }
 }
 
