@@ -53,7 +53,6 @@ set(XQ520_NSIS_ITEMS
     "XQ520_LINK_MANUAL|xq520ctl manual|xq520ctl 使用手册|$WINDIR\\notepad.exe|'\"$INSTDIR\\docs\\cli.md\"'"
     "XQ520_LINK_WINDOWS|xq520dbg on Windows|xq520dbg Windows 说明|$WINDIR\\notepad.exe|'\"$INSTDIR\\docs\\windows.md\"'")
 set(CPACK_XQ520_LANGSTRINGS "")
-# The uninstaller removes an item by either language's name: the UI language may have changed.
 function(xq520_nsis_text name english chinese)
     string(APPEND CPACK_XQ520_LANGSTRINGS
            "  LangString ${name} \${LANG_ENGLISH} \"${english}\"\n"
@@ -64,9 +63,13 @@ foreach(text ${XQ520_NSIS_TEXTS})
     string(REPLACE "|" ";" fields "${text}")
     xq520_nsis_text(${fields})
 endforeach()
-xq520_nsis_text(XQ520_LINK_UNINSTALL Uninstall "卸载 xq520dbg")
-set(CPACK_XQ520_DELETE_UNINSTALL_LINKS "  Delete \"$SMPROGRAMS\\$MUI_TEMP\\Uninstall.lnk\"
-  Delete \"$SMPROGRAMS\\$MUI_TEMP\\卸载 xq520dbg.lnk\"")
+# The uninstaller removes each item by either language's name: the UI language may have changed
+# since the install.
+set(uninstall Uninstall "卸载 xq520dbg")
+xq520_nsis_text(XQ520_LINK_UNINSTALL ${uninstall})
+list(TRANSFORM uninstall PREPEND "  Delete \"$SMPROGRAMS\\$MUI_TEMP\\")
+list(TRANSFORM uninstall APPEND ".lnk\"")
+list(JOIN uninstall "\n" CPACK_XQ520_DELETE_UNINSTALL_LINKS)
 set(CPACK_NSIS_CREATE_ICONS_EXTRA "")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "")
 foreach(item ${XQ520_NSIS_ITEMS})
