@@ -121,9 +121,12 @@ CHECK
 stage "the installer under Wine"
 tests/windows/wine-test.sh --sim "$sim" --com 1 --opt --fast --shell -- \
     tests/windows/installer-test.sh build-win/xq520dbg-*-win64.exe
-stage "the installer's pages on a PC without a COM port"
-tests/windows/wine-test.sh --display --shell -- tests/windows/finish-page-test.sh \
-    build-win/xq520dbg-*-win64.exe
+for locale in en_US zh_CN; do
+    stage "the installer's pages in $locale on a PC without a COM port"
+    tests/windows/wine-test.sh --locale $locale --display --shell -- \
+        tests/windows/finish-page-test.sh build-win/xq520dbg-*-win64.exe \
+        build-win/tests/windows/xq520-pagereader.exe
+done
 
 # Last, as they restart the server. The screens and scales users have, the taskbar taken off: at
 # 1366x768 with 100 % and 125 %, and at 1920x1080 with 125 % to 175 %, every button and the log's

@@ -77,6 +77,7 @@ def link(path):
             at += 2 + 2 * n
     return target, strings.get("args", "")
 
+# Their English names: the stage's locale is not Chinese (finish-page-test.sh sees both).
 want = {
     "xq520dbg.lnk": (folder + r"\bin\xq520dbg.exe", ""),
     "xq520dbg with a simulated chip.lnk": (folder + r"\bin\xq520dbg.exe", "--simulate"),
