@@ -14,6 +14,13 @@ root=$PWD
 stage() { echo "== Windows: $* [${SECONDS} s]"; }
 stages=all
 case ${1:-} in --build-only | --no-build) stages=$1; shift ;; esac
+# The stage's two parts, each in a prefix of its own: "chip", what talks to a simulated chip at its
+# pace (the tests, the soak, the installed programs), which a compiler beside it must not hold up;
+# and "screens", the installer's pages and the window at each screen size and scale, which only
+# look and may run beside other tests. Both by default.
+part=all
+case ${1:-} in --part) part=$2; shift 2 ;; esac
+case $part in all | chip | screens) ;; *) echo "test-windows: no part '$part'" >&2; exit 2 ;; esac
 sim=$root/${1:-build}/sim/xq520sim
 shift || true
 [ -x "$sim" ] || { echo "test-windows: no simulator at $sim: build Linux first" >&2; exit 1; }
@@ -33,8 +40,51 @@ if [ "$stages" != --no-build ]; then
     cmake --build build-win -j "$(nproc)"
 fi
 [ "$stages" != --build-only ] || exit 0
+# The installer's pages in each language, then the window at the screens and scales users have.
+screens() {
+    for locale in en_US zh_CN; do
+        stage "the installer's pages in $locale on a PC without a COM port"
+        tests/windows/wine-test.sh --locale $locale --display --shell -- \
+            tests/windows/finish-page-test.sh build-win/xq520dbg-*-win64.exe \
+            build-win/tests/windows/xq520-pagereader.exe
+    done
+
+    # Last, as they restart the server. The screens and scales users have, the taskbar taken off: at
+    # 1366x768 with 100 % and 125 %, and at 1920x1080 with 125 % to 175 %, every button and the
+    # log's newest line show after each press without scrolling (the wide layout where the
+    # template's does not fit); at 1366x768 with 150 % the window may scroll, but keeps to the work
+    # area.
+    for case in 1366x728:96 1366x728:120 1366x728:144 1920x1040:120 1920x1040:144 1920x1040:168; do
+        size=${case%:*} dpi=${case#*:}
+        stage "the window on $size at $dpi DPI"
+        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$size" /f >/dev/null
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+        wine_server_restart
+        shown=':Window.EveryButtonAndTheNewestLog*'
+        [ "$case" = 1366x728:144 ] && shown=""
+        XQ520_DBG_EXE=$root/build-win/win32/xq520dbg.exe \
+            tests/windows/wine-test.sh --sim "$sim" --com 7 --opt --fast --display -- \
+            build-win/tests/windows/win_window_tests.exe \
+            --gtest_filter="Window.ControlsLie*:Window.WholeWindow*$shown" --gtest_brief=1
+    done
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null
+
+    # At 120 and 144 DPI (125 % and 150 %) the window outgrows this 1280x1024 screen: laid out as
+    # the dialog manager lays it out there (or the wide layout where that fits), kept to the work
+    # area, the bottom reached by the focus.
+    for dpi in 120 144; do
+        stage "the window at $dpi DPI"
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+        wine_server_restart
+        XQ520_DBG_EXE=$root/build-win/win32/xq520dbg.exe \
+            tests/windows/wine-test.sh --display -- build-win/tests/windows/win_window_tests.exe \
+            --gtest_filter='Window.ControlsLie*:Window.WholeWindow*:Window.FollowsDpi*' --gtest_brief=1
+    done
+}
+
 source scripts/wine-env.sh
 source scripts/wine-display.sh
+[ "$part" != screens ] || { screens; exit 0; }
 stage "tests under Wine"
 ctest --test-dir build-win --output-on-failure --no-tests=error -j "$(nproc)" "$@"
 
@@ -121,40 +171,5 @@ CHECK
 stage "the installer under Wine"
 tests/windows/wine-test.sh --sim "$sim" --com 1 --opt --fast --shell -- \
     tests/windows/installer-test.sh build-win/xq520dbg-*-win64.exe
-for locale in en_US zh_CN; do
-    stage "the installer's pages in $locale on a PC without a COM port"
-    tests/windows/wine-test.sh --locale $locale --display --shell -- \
-        tests/windows/finish-page-test.sh build-win/xq520dbg-*-win64.exe \
-        build-win/tests/windows/xq520-pagereader.exe
-done
-
-# Last, as they restart the server. The screens and scales users have, the taskbar taken off: at
-# 1366x768 with 100 % and 125 %, and at 1920x1080 with 125 % to 175 %, every button and the log's
-# newest line show after each press without scrolling (the wide layout where the template's does
-# not fit); at 1366x768 with 150 % the window may scroll, but keeps to the work area.
-for case in 1366x728:96 1366x728:120 1366x728:144 1920x1040:120 1920x1040:144 1920x1040:168; do
-    size=${case%:*} dpi=${case#*:}
-    stage "the window on $size at $dpi DPI"
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$size" /f >/dev/null
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
-    wine_server_restart
-    shown=':Window.EveryButtonAndTheNewestLog*'
-    [ "$case" = 1366x728:144 ] && shown=""
-    XQ520_DBG_EXE=$root/build-win/win32/xq520dbg.exe \
-        tests/windows/wine-test.sh --sim "$sim" --com 7 --opt --fast --display -- \
-        build-win/tests/windows/win_window_tests.exe \
-        --gtest_filter="Window.ControlsLie*:Window.WholeWindow*$shown" --gtest_brief=1
-done
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null
-
-# At 120 and 144 DPI (125 % and 150 %) the window outgrows this 1280x1024 screen: laid out as the
-# dialog manager lays it out there (or the wide layout where that fits), kept to the work area,
-# the bottom reached by the focus.
-for dpi in 120 144; do
-    stage "the window at $dpi DPI"
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
-    wine_server_restart
-    XQ520_DBG_EXE=$root/build-win/win32/xq520dbg.exe \
-        tests/windows/wine-test.sh --display -- build-win/tests/windows/win_window_tests.exe \
-        --gtest_filter='Window.ControlsLie*:Window.WholeWindow*:Window.FollowsDpi*' --gtest_brief=1
-done
+[ "$part" != chip ] || exit 0
+screens

@@ -52,11 +52,16 @@ behind() { # name, command...
     "$@" >"$held/$name" 2>&1 &
     echo $! >"$held/$name.pid"
 }
-joined() { # name, title
+collected() { # name, title: shows the held output; the status is the command's
     local status=0
     wait "$(cat "$held/$1.pid")" || status=$?
     echo "== $2 [${SECONDS} s]"
     cat "$held/$1"
+    return "$status"
+}
+joined() { # name, title: a build that failed ends the run
+    local status=0
+    collected "$@" || status=$?
     [ "$status" -eq 0 ] || { echo "== $2: FAILED (status $status)"; exit "$status"; }
 }
 
@@ -84,11 +89,16 @@ joined win "Windows build (mingw-w64)"
 behind asan build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
     -DXQ520_SANITIZE=ON -DXQ520_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     "${lld[@]}"
-echo "== Windows: its tests under Wine and its zip (the sanitizer build builds meanwhile) [${SECONDS} s]"
-scripts/test-windows.sh --no-build build-test || failed+=("the Windows stage")
+echo "== Windows: tests, zip, installer (the sanitizer build builds meanwhile) [${SECONDS} s]"
+scripts/test-windows.sh --no-build --part chip build-test || failed+=("the Windows stage")
 joined asan "sanitizer build (ASan + UBSan)"
-echo "== sanitizer build's tests [${SECONDS} s]"
+# The installer's pages and the window's screens only look: they run beside the sanitizer build's
+# tests, in a Wine prefix of their own.
+behind screens scripts/test-windows.sh --no-build --part screens build-test
+echo "== sanitizer build's tests (the Windows screens run meanwhile) [${SECONDS} s]"
 check build-asan || failed+=("the sanitizer build's tests")
+collected screens "Windows: the installer's pages and the window's screens" ||
+    failed+=("the Windows screens")
 echo "== done [${SECONDS} s]"
 
 if [ ${#failed[@]} -gt 0 ]; then
