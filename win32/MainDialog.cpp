@@ -151,11 +151,11 @@ void CMainDialog::Init(HWND dialog) {
     LoadIcons();
 
     if (HMENU system = GetSystemMenu(dialog, FALSE)) {
-        const std::wstring about = Utf8ToWide(Res::kAboutItem);
+        const std::wstring about = Text(TextId::kAboutItem);
         AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(system, MF_STRING, kAboutCommand, about.c_str());
-        AppendMenuW(system, MF_STRING, kShowBytesCommand, DlgText::kShowBytesItem);
-        AppendMenuW(system, MF_STRING, kLogFileCommand, DlgText::kLogFileItem);
+        AppendMenuW(system, MF_STRING, kShowBytesCommand, Text(TextId::kShowBytesItem));
+        AppendMenuW(system, MF_STRING, kLogFileCommand, Text(TextId::kLogFileItem));
     }
 
     SetLogFont(reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
@@ -473,7 +473,7 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         const std::wstring name = Utf8ToWide(Res::kProgramName);
         const std::wstring version = Utf8ToWide(Res::kVersion);
         SetDlgItemTextW(dialog, DlgId::kAboutName, (name + L" v" + version).c_str());
-        SetDlgItemTextW(dialog, DlgId::kAboutLine, Utf8ToWide(Res::kAboutSecondLine).c_str());
+        SetDlgItemTextW(dialog, DlgId::kAboutLine, Text(TextId::kAboutLine));
         return TRUE;
     }
     case WM_COMMAND:
