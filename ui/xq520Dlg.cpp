@@ -234,6 +234,9 @@ void Cxq520Dlg::contextMenuEvent(QContextMenuEvent* event) {
     QAction* logFile = menu.addAction(QString::fromStdWString(Text(TextId::kLogFileItem)));
     logFile->setCheckable(true);
     logFile->setChecked(m_behaviour->LogFileOpen());
+    QAction* otherLang = menu.addAction(QString::fromWCharArray(Text(TextId::kOtherLangItem)));
+    otherLang->setCheckable(true);
+    otherLang->setChecked(CDlgBehaviour::OtherLangNextStart());
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == about)
         ShowAbout();
@@ -241,6 +244,8 @@ void Cxq520Dlg::contextMenuEvent(QContextMenuEvent* event) {
         OnToggleLineView();
     else if (chosen == logFile)
         OnLogFileItem();
+    else if (chosen == otherLang)
+        m_behaviour->OnOtherLangItem();
 }
 
 void Cxq520Dlg::closeEvent(QCloseEvent* event) {

@@ -156,6 +156,7 @@ void CMainDialog::Init(HWND dialog) {
         AppendMenuW(system, MF_STRING, kAboutCommand, about.c_str());
         AppendMenuW(system, MF_STRING, kShowBytesCommand, Text(TextId::kShowBytesItem));
         AppendMenuW(system, MF_STRING, kLogFileCommand, Text(TextId::kLogFileItem));
+        AppendMenuW(system, MF_STRING, kOtherLangCommand, Text(TextId::kOtherLangItem));
     }
 
     SetLogFont(reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
@@ -197,6 +198,9 @@ void CMainDialog::ShowWorkbenchChecks() {
                       MF_BYCOMMAND | (m_behaviour->LineViewOn() ? MF_CHECKED : MF_UNCHECKED));
         CheckMenuItem(system, kLogFileCommand,
                       MF_BYCOMMAND | (m_behaviour->LogFileOpen() ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(system, kOtherLangCommand,
+                      MF_BYCOMMAND |
+                          (CDlgBehaviour::OtherLangNextStart() ? MF_CHECKED : MF_UNCHECKED));
     }
 }
 
@@ -399,6 +403,10 @@ INT_PTR CALLBACK CMainDialog::Proc(HWND dialog, UINT message, WPARAM wParam, LPA
             return TRUE;
         case kLogFileCommand:
             self->m_behaviour->OnLogFileItem();
+            self->ShowWorkbenchChecks();
+            return TRUE;
+        case kOtherLangCommand:
+            self->m_behaviour->OnOtherLangItem();
             self->ShowWorkbenchChecks();
             return TRUE;
         }
