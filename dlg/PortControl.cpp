@@ -46,9 +46,9 @@ void CDlgBehaviour::OnOpenClosePort() {
         // Back to the closed state before the box shows; caption and LED never changed.
         m_port.Close();
         ShowClosed();
-        // The same reason and hint as xq520ctl gives.
+        // The same reason and hint as xq520ctl gives, the hint in the window's language.
         const std::wstring detail = PortAdvice::OpenFailureDetail(
-            e.GetErrorCode(), e.GetErrorMessage(), m_port.DevicePath(), portNumber);
+            e.GetErrorCode(), e.GetErrorMessage(), m_port.DevicePath(), portNumber, CurrentLang());
         m_window.AppMessageBox(FormatText(Text(TextId::kOpenFailure), portNumber, detail.c_str()));
     }
 }
@@ -60,8 +60,9 @@ bool CDlgBehaviour::PrepareLine(const wchar_t* serialFormat) {
             ChipLink::SetChipTimeouts(m_port);
         } catch (const CSerialException& e) {
             m_port.Close();
-            const std::wstring detail = PortAdvice::OpenFailureDetail(
-                e.GetErrorCode(), e.GetErrorMessage(), m_port.DevicePath(), m_openPort);
+            const std::wstring detail =
+                PortAdvice::OpenFailureDetail(e.GetErrorCode(), e.GetErrorMessage(),
+                                              m_port.DevicePath(), m_openPort, CurrentLang());
             // The log keeps the reason; the box adds what helps.
             const std::wstring reason =
                 PortAdvice::Reason(e.GetErrorMessage(), m_port.DevicePath());
