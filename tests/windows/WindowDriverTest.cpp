@@ -1091,4 +1091,89 @@ TEST(WindowOptions, FullDiskBoxesOnceAndTheWindowGoesOn) {
     EXPECT_EQ(statuses, 3);
 }
 
+// The window started with --lang en: its captions, the title, the About box, the log's lines and
+// the boxes of refused input, of an open failure and of a lost chip hold no Chinese.
+TEST(WindowOptions, EnglishShowsNoChinese) {
+    Program app(L" --lang en");
+    ASSERT_NE(app.Dialog(), nullptr) << "xq520dbg.exe showed no window";
+    std::vector<std::wstring> seen{Text(app.Dialog())};
+    const auto seeWindow = [&] {
+        EnumChildWindows(
+            app.Dialog(),
+            [](HWND child, LPARAM texts) {
+                reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(Text(child));
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&seen));
+    };
+    const auto seeBox = [&](const Box& box) {
+        ASSERT_NE(box.window, nullptr);
+        seen.push_back(box.caption);
+        for (HWND child = GetWindow(box.window, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT))
+            seen.push_back(Text(child));
+        app.CloseBox(box);
+    };
+    seeWindow();
+    EXPECT_EQ(app.ItemText(1016), L"Close file");
+
+    PostMessageW(app.Dialog(), WM_SYSCOMMAND, 0x0010, 0);
+    seeBox(app.WaitForBox());
+
+    SendMessageW(app.Item(1000), CB_SETCURSEL, 31, 0); // COM32: mapped to nothing here
+    seeBox(app.PressForBox(1001));
+    app.OpenPort();
+    for (const int field : {1008, 1022, 1019, 1018, 1011})
+        app.SetText(field, L"");
+    for (const int id : {1004, 1006, 1020, 1017, 1012})
+        app.Press(id);
+    app.SetText(1008, L"zz");
+    seeBox(app.PressForBox(1004));
+    app.SetText(1018, L"1025");
+    seeBox(app.PressForBox(1017));
+
+    const struct {
+        int field;
+        const wchar_t* input;
+        int button;
+    } steps[] = {{0, L"", 1003},
+                 {1008, L"55", 1004},
+                 {1022, L"6", 1006},
+                 {0, L"", 1007},
+                 {0, L"", 1009},
+                 {0, L"", 1010},
+                 {1011, L"\\EN.TXT", 1012},
+                 {1013, L"\\EN.TXT", 1015},
+                 {1019, L"0", 1020},
+                 {1024, L"Hello", 1014},
+                 {1019, L"0", 1020},
+                 {1018, L"5", 1017},
+                 {0, L"", 1016}};
+    for (const auto& step : steps) {
+        if (step.field != 0)
+            app.SetText(step.field, step.input);
+        app.Press(step.button);
+        app.Sync();
+    }
+    const std::vector<std::wstring> log = app.Log();
+    bool version = false;
+    for (const std::wstring& line : log)
+        version = version || (line.size() > 9 && line.substr(9) == L"Version: 67(0x43)");
+    EXPECT_TRUE(version) << Narrow(app.ItemText(1023));
+    seeWindow();
+
+    const std::wstring offersChinese = L"中文（重新启动后生效）";
+    std::string chinese;
+    for (const std::wstring& text : seen) {
+        for (const wchar_t c : text) {
+            if (text != offersChinese && c >= 0x2e80 && c <= 0x9fff) {
+                chinese += Narrow(text) + "\n";
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(chinese, "");
+    EXPECT_GT(seen.size(), 60u);
+}
+
 } // namespace
