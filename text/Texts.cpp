@@ -100,7 +100,7 @@ constexpr TextRow kRows[] = {
     {T::kSelectAllItem, L"全选(&A)", L"Select &all"},
 
     {T::kVersionCaption, L"获取版本", L"Get version"},
-    {T::kTestCaption, L"测试命令", L"Test command"},
+    {T::kTestCaption, L"测试命令", L"Test cmd"},
     {T::kModeCaption, L"设置模式", L"Set mode"},
     {T::kIntStatusCaption, L"中断状态", L"Interrupt status"},
     {T::kDiskCaption, L"检测磁盘状态", L"Disk status"},
