@@ -292,6 +292,15 @@ TEST(LineViewChoice, StartsTheLogFileAsked) {
     EXPECT_EQ(b.window.title, L"xq520dbg v1.0 - COM1(9600,8,N,1) - start.log");
 }
 
+// The workbench's options on a command line, and what they ask of the window.
+bool ParseWorkbench(const std::vector<std::string>& words, WorkbenchStart& start,
+                    std::string& error) {
+    Options::Parser parser("xq520dbg");
+    WorkbenchFlags flags;
+    DeclareWorkbenchOptions(parser.Program(), flags);
+    return parser.Parse(words, error) && ToWorkbenchStart(flags, start, error);
+}
+
 // The options every program that starts the window declares, and what they ask of it.
 TEST(WorkbenchOptions, Table) {
     const struct {
@@ -315,12 +324,9 @@ TEST(WorkbenchOptions, Table) {
         for (const std::string& w : c.words)
             line += w + " ";
         SCOPED_TRACE(line);
-        Options::Parser parser("xq520dbg");
-        WorkbenchFlags flags;
-        DeclareWorkbenchOptions(parser.Program(), flags);
         std::string error;
         WorkbenchStart start;
-        const bool parsed = parser.Parse(c.words, error) && ToWorkbenchStart(flags, start, error);
+        const bool parsed = ParseWorkbench(c.words, start, error);
         EXPECT_EQ(parsed, c.parses) << error;
         if (!parsed)
             continue;
@@ -346,12 +352,9 @@ TEST(WorkbenchOptions, Lang) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));
-        Options::Parser parser("xq520dbg");
-        WorkbenchFlags flags;
-        DeclareWorkbenchOptions(parser.Program(), flags);
         std::string error;
         WorkbenchStart start;
-        const bool parsed = parser.Parse(c.words, error) && ToWorkbenchStart(flags, start, error);
+        const bool parsed = ParseWorkbench(c.words, start, error);
         EXPECT_EQ(parsed, c.parses) << error;
         if (parsed) {
             EXPECT_EQ(start.lang, c.lang);

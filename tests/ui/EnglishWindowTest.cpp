@@ -100,22 +100,8 @@ private:
     }
 
     bool StartSim() {
-        std::error_code ec;
-        std::filesystem::remove(PortMap::EntryLocation(kCom), ec);
-        m_sim = std::make_unique<QProcess>();
-        m_sim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_sim->start(QStringLiteral(XQ520SIM),
-                     QStringList{"--com", QString::number(kCom), "--fast", "--disk",
-                                 QString::fromStdString(m_disk->Path())});
-        if (!m_sim->waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 200; ++i) {
-            const auto target = std::filesystem::read_symlink(PortMap::EntryLocation(kCom), ec);
-            if (!ec && std::filesystem::exists(target))
-                return true;
-            QTest::qWait(25);
-        }
-        return false;
+        m_sim = StartFastSimulator(XQ520SIM, kCom, m_disk->Path());
+        return m_sim != nullptr;
     }
 
     // Presses a button; its boxes' texts and buttons, and the window after it, are seen.

@@ -45,24 +45,8 @@ private:
     template <class T = QWidget> T* Item(int id) const { return DlgItem<T>(*m_dlg, id); }
 
     bool StartSim() {
-        std::error_code ec;
-        std::filesystem::remove(PortMap::EntryLocation(kCom), ec);
-        m_sim = std::make_unique<QProcess>();
-        m_sim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_sim->start(QStringLiteral(XQ520SIM),
-                     QStringList{"--com", QString::number(kCom), "--fast", "--disk",
-                                 QString::fromStdString(m_disk->Path())});
-        if (!m_sim->waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 200; ++i) {
-            const auto target = std::filesystem::read_symlink(PortMap::EntryLocation(kCom), ec);
-            if (!ec && std::filesystem::exists(target))
-                return true;
-            if (m_sim->state() == QProcess::NotRunning)
-                return false;
-            QTest::qWait(25);
-        }
-        return false;
+        m_sim = StartFastSimulator(XQ520SIM, kCom, m_disk->Path());
+        return m_sim != nullptr;
     }
 
     // Chooses an item of the free area's context menu, answering the save dialog with file; the
