@@ -6,6 +6,8 @@
 // COM number is XQ520_COM; the tour writes the log pane's text to XQ520_TOUR_LOG.
 #include "DialogTemplateBuilder.h"
 #include "DialogTemplates.h"
+#include "Lang.h"
+#include "TextConvert.h"
 #include "WideLayout.h"
 #include "Win32Api.h"
 
@@ -1174,6 +1176,60 @@ TEST(WindowOptions, EnglishShowsNoChinese) {
     }
     EXPECT_EQ(chinese, "");
     EXPECT_GT(seen.size(), 60u);
+}
+
+// Every caption fits its control in both languages at this display's resolution: a dialog of this
+// process from the same table with the same font, each text measured in its control's font.
+TEST(WindowText, CaptionsFitTheirControlsInBothLanguages) {
+    LoadLibraryW(L"riched20.dll");
+    HDC screen = GetDC(nullptr);
+    SCOPED_TRACE(std::to_string(GetDeviceCaps(screen, LOGPIXELSX)) + " dpi");
+    ReleaseDC(nullptr, screen);
+    for (const Lang lang : {Lang::Zh, Lang::En}) {
+        SetCurrentLang(lang);
+        SCOPED_TRACE(LangName(lang));
+        const Res::DialogTemplate& table = Res::MainDialogTemplate();
+        const std::vector<unsigned short> words =
+            BuildDialogTemplate(table, {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0,
+                                        FW_NORMAL, GB2312_CHARSET});
+        HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                                 reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),
+                                                 nullptr, nullptr, 0);
+        ASSERT_NE(dialog, nullptr);
+        int i = 0;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr && i < table.count;
+             child = GetWindow(child, GW_HWNDNEXT), ++i) {
+            const Res::ControlTemplate& c = table.controls[i];
+            const bool button = c.kind == Res::ControlKind::PushButton;
+            const bool group = c.kind == Res::ControlKind::GroupBox;
+            if (!button && !group && c.kind != Res::ControlKind::Static)
+                continue;
+            std::wstring text;
+            for (const wchar_t ch : Utf8ToWide(c.text)) {
+                if (ch != L'&')
+                    text += ch;
+            }
+            if (text.size() < 2)
+                continue; // the lamp
+            HDC dc = GetDC(child);
+            const HGDIOBJ old =
+                SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            TEXTMETRICW metrics{};
+            GetTextMetricsW(dc, &metrics);
+            SelectObject(dc, old);
+            ReleaseDC(child, dc);
+            RECT room;
+            GetClientRect(child, &room);
+            // A button's frame and a group box's indent take their share.
+            const int needs = extent.cx + (button ? 2 * GetSystemMetrics(SM_CXEDGE) + 2 : 0) +
+                              (group ? 2 * metrics.tmAveCharWidth : 0);
+            EXPECT_LE(needs, room.right - room.left) << c.text;
+        }
+        DestroyWindow(dialog);
+    }
+    SetCurrentLang(Lang::Zh);
 }
 
 } // namespace
