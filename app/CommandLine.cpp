@@ -10,7 +10,9 @@ namespace CommandLine {
 namespace {
 
 const char kHead[] =
-    "Usage: xq520dbg [--bytes | --no-bytes] [--log FILE] [-h | --help] [-V | --version]\n"
+    // One line: a refusal repeats the first line of the help.
+    "Usage: xq520dbg [--bytes | --no-bytes] [--log FILE] [--lang zh|en] [-h | --help] "
+    "[-V | --version]\n"
     "Debugs an XQ520 chip over a serial line at 9600 baud, 8N1: pick a COM port in the window,\n"
     "open it and press the buttons from the top. COM n opens the device that\n"
     "$XDG_CONFIG_HOME/xq520dbg/ports/COMn (~/.config/xq520dbg/ports/COMn) links to, as\n"

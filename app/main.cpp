@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // xq520dbg: the XQ520 serial debugging tool. It reads --help, --version and the workbench's
-// options (the line view, a log file).
+// options (the line view, a log file, the language).
 #include "CommandLine.h"
+#include "WorkbenchOptions.h"
 #include "xq520.h"
 
 #include <cstdlib>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         &start);
     if (early >= 0)
         return early;
+    ApplyStartLang(start);
     Cxq520App app(argc, argv);
     return app.Run(start);
 }

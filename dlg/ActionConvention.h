@@ -39,7 +39,7 @@ template <class Call> bool CDlgBehaviour::RunChipCall(Call&& call, const wchar_t
         // No log line for a time-out: what went out (and any part of a reply) stands alone.
         FlushExchangeBytes();
         m_settleFirst = true;
-        m_window.AppMessageBox(DlgText::kTimeout);
+        m_window.AppMessageBox(Text(TextId::kTimeout));
         return false;
     }
     return true;

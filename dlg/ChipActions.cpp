@@ -15,47 +15,47 @@ using ChipLink::Status::kDiskNotReady;
 void CDlgBehaviour::OnGetVersion() {
     uint8_t version = 0;
     if (RunChipCall([&](CSerialPort& port) { return ChipLink::QueryVersion(port, version); })) {
-        LogLine(FormatText(DlgText::kVersionLine, version, version));
+        LogLine(FormatText(Text(TextId::kVersionLine), version, version));
     }
 }
 
 void CDlgBehaviour::OnTestCommand() {
-    if (PromptIfEmpty(DlgId::kTestValue, DlgText::kTestPrompt)) {
+    if (PromptIfEmpty(DlgId::kTestValue, Text(TextId::kTestPrompt))) {
         return;
     }
     const std::optional<uint8_t> value = ScanTestValue(m_window.ItemText(DlgId::kTestValue));
     if (!value) {
-        Refuse(DlgId::kTestValue, DlgText::kTestRange, L"");
+        Refuse(DlgId::kTestValue, Text(TextId::kTestRange), L"");
         return;
     }
     uint8_t reply = 0;
     if (RunChipCall(
             [&](CSerialPort& port) { return ChipLink::RunTestCommand(port, *value, reply); },
-            DlgText::kSerialFailureEcho)) {
-        LogLine(FormatText(DlgText::kTestLine, *value, reply));
+            Text(TextId::kSerialFailureEcho))) {
+        LogLine(FormatText(Text(TextId::kTestLine), *value, reply));
     }
 }
 
 void CDlgBehaviour::OnSetMode() {
-    if (PromptIfEmpty(DlgId::kModeValue, DlgText::kModePrompt)) {
+    if (PromptIfEmpty(DlgId::kModeValue, Text(TextId::kModePrompt))) {
         return;
     }
     const std::optional<uint8_t> mode = ScanModeValue(m_window.ItemText(DlgId::kModeValue));
     if (!mode) {
         // One space, not empty: the next press shows this box again rather than the prompt.
-        Refuse(DlgId::kModeValue, DlgText::kModeRange, L" ");
+        Refuse(DlgId::kModeValue, Text(TextId::kModeRange), L" ");
         return;
     }
     uint8_t reply = 0;
     if (RunChipCall([&](CSerialPort& port) { return ChipLink::SetChipMode(port, *mode, reply); })) {
-        LogLine(FormatText(DlgText::kModeLine, *mode, reply));
+        LogLine(FormatText(Text(TextId::kModeLine), *mode, reply));
     }
 }
 
 void CDlgBehaviour::OnIntStatus() {
     uint8_t status = 0;
     if (RunChipCall([&](CSerialPort& port) { return ChipLink::QueryIntStatus(port, status); })) {
-        LogLine(FormatText(DlgText::kIntStatusLine, status));
+        LogLine(FormatText(Text(TextId::kIntStatusLine), status));
     }
 }
 
@@ -63,7 +63,7 @@ void CDlgBehaviour::OnCheckDisk() {
     uint8_t status = 0;
     if (RunChipCall(
             [&](CSerialPort& port) { return ChipLink::QueryDiskConnection(port, status); })) {
-        LogLine(FormatText(DlgText::kDiskLine, status));
+        LogLine(FormatText(Text(TextId::kDiskLine), status));
     }
 }
 
@@ -77,11 +77,11 @@ void CDlgBehaviour::OnCheckDiskReady() {
     if (!done) {
         return;
     }
-    std::wstring line = FormatText(DlgText::kDiskReadyLine, status);
+    std::wstring line = FormatText(Text(TextId::kDiskReadyLine), status);
     if (status != kDiskNotReady) {
         // The chip's bytes stay on the log's one line: a control character shows as ".", as in
         // the hex dump.
-        line += DlgText::kDiskInfo + Printable(info);
+        line += Text(TextId::kDiskInfo) + Printable(info);
     }
     LogLine(line + L'\n');
 }

@@ -90,20 +90,20 @@ void CDlgBehaviour::Refuse(int fieldId, const std::wstring& box, const wchar_t* 
 }
 
 std::vector<CDlgBehaviour::Tip> CDlgBehaviour::CommandTips() {
-    using namespace DlgText;
+    using T = TextId;
     return {
-        {DlgId::kVersionButton, kVersionTip},
-        {DlgId::kTestButton, kTestTip},
-        {DlgId::kModeButton, kModeTip},
-        {DlgId::kIntStatusButton, kIntStatusTip},
-        {DlgId::kDiskButton, kDiskTip},
-        {DlgId::kDiskReadyButton, kDiskReadyTip},
-        {DlgId::kCreateButton, kCreateTip},
-        {DlgId::kOpenButton, kOpenTip},
-        {DlgId::kOffsetButton, kOffsetTip},
-        {DlgId::kWriteButton, FormatText(kWriteTip, kMaxTransferBytes)},
-        {DlgId::kReadButton, FormatText(kReadTip, kMaxTransferBytes)},
-        {DlgId::kCloseFileButton, kCloseFileTip},
+        {DlgId::kVersionButton, Text(T::kVersionTip)},
+        {DlgId::kTestButton, Text(T::kTestTip)},
+        {DlgId::kModeButton, Text(T::kModeTip)},
+        {DlgId::kIntStatusButton, Text(T::kIntStatusTip)},
+        {DlgId::kDiskButton, Text(T::kDiskTip)},
+        {DlgId::kDiskReadyButton, Text(T::kDiskReadyTip)},
+        {DlgId::kCreateButton, Text(T::kCreateTip)},
+        {DlgId::kOpenButton, Text(T::kOpenTip)},
+        {DlgId::kOffsetButton, Text(T::kOffsetTip)},
+        {DlgId::kWriteButton, FormatText(Text(T::kWriteTip), kMaxTransferBytes)},
+        {DlgId::kReadButton, FormatText(Text(T::kReadTip), kMaxTransferBytes)},
+        {DlgId::kCloseFileButton, Text(T::kCloseFileTip)},
     };
 }
 

@@ -85,6 +85,10 @@ public:
     bool OpenLogFile(const std::filesystem::path& path); // false after its box
     void CloseLogFile() { m_tee.CloseFile(); }
     bool LogFileOpen() const { return m_tee.FileOpen(); }
+    // The menu item that names the other language: the next start in that language, remembered;
+    // chosen again, the next start in this one. Shown ticked while the next start changes it.
+    void OnOtherLangItem();
+    static bool OtherLangNextStart();
 
     // The texts each window gives its controls when it builds them.
     struct Tip {

@@ -37,7 +37,7 @@ const uint8_t* Bytes(const std::string& s) {
 
 // Create and open differ only in their field, their command and their line.
 void CDlgBehaviour::CreateOrOpenFile(int fieldId, bool create) {
-    if (PromptIfEmpty(fieldId, DlgText::kNamePrompt)) {
+    if (PromptIfEmpty(fieldId, Text(TextId::kNamePrompt))) {
         return;
     }
     const std::wstring name = m_window.ItemText(fieldId);
@@ -51,8 +51,8 @@ void CDlgBehaviour::CreateOrOpenFile(int fieldId, bool create) {
             return create ? ChipLink::CreateChipFile(port, bytes, status)
                           : ChipLink::OpenChipFile(port, bytes, status);
         })) {
-        LogLine(
-            FormatText(create ? DlgText::kCreateLine : DlgText::kOpenLine, name.c_str(), status));
+        LogLine(FormatText(create ? Text(TextId::kCreateLine) : Text(TextId::kOpenLine),
+                           name.c_str(), status));
     }
 }
 
@@ -65,24 +65,24 @@ void CDlgBehaviour::OnOpenFile() {
 }
 
 void CDlgBehaviour::OnSetOffset() {
-    if (PromptIfEmpty(DlgId::kOffsetValue, DlgText::kOffsetPrompt)) {
+    if (PromptIfEmpty(DlgId::kOffsetValue, Text(TextId::kOffsetPrompt))) {
         return;
     }
     const std::optional<uint32_t> offset = ScanDlgItemUInt(m_window.ItemText(DlgId::kOffsetValue));
     if (!offset) {
-        Refuse(DlgId::kOffsetValue, DlgText::kNotANumber, L"");
+        Refuse(DlgId::kOffsetValue, Text(TextId::kNotANumber), L"");
         return;
     }
     uint8_t status = 0;
     if (RunChipCall(
             [&](CSerialPort& port) { return ChipLink::SetFileOffset(port, *offset, status); })) {
         // Unsigned: offsets from 2^31 up would otherwise show as negative numbers.
-        LogLine(FormatText(DlgText::kOffsetLine, static_cast<unsigned>(*offset), status));
+        LogLine(FormatText(Text(TextId::kOffsetLine), static_cast<unsigned>(*offset), status));
     }
 }
 
 void CDlgBehaviour::OnWriteData() {
-    if (PromptIfEmpty(DlgId::kWriteData, DlgText::kWritePrompt)) {
+    if (PromptIfEmpty(DlgId::kWriteData, Text(TextId::kWritePrompt))) {
         return;
     }
     const std::string bytes = WriteFieldBytes(m_window.ItemText(DlgId::kWriteData));
@@ -91,24 +91,24 @@ void CDlgBehaviour::OnWriteData() {
     if (RunChipCall([&](CSerialPort& port) {
             return ChipLink::WriteFileBytes(port, Bytes(bytes), count, status);
         })) {
-        LogLine(FormatText(DlgText::kWriteLine, static_cast<int>(count), status));
+        LogLine(FormatText(Text(TextId::kWriteLine), static_cast<int>(count), status));
     }
 }
 
 void CDlgBehaviour::OnReadData() {
-    if (PromptIfEmpty(DlgId::kReadCount, DlgText::kReadPrompt)) {
+    if (PromptIfEmpty(DlgId::kReadCount, Text(TextId::kReadPrompt))) {
         return;
     }
     const std::optional<uint32_t> requested = ScanDlgItemUInt(m_window.ItemText(DlgId::kReadCount));
     if (!requested) {
-        Refuse(DlgId::kReadCount, DlgText::kNotANumber, L"");
+        Refuse(DlgId::kReadCount, Text(TextId::kNotANumber), L"");
         return;
     }
     if (*requested == 0) {
         return;
     }
     if (*requested > static_cast<uint32_t>(kMaxTransferBytes)) {
-        Refuse(DlgId::kReadCount, FormatText(DlgText::kReadLimit, kMaxTransferBytes), nullptr);
+        Refuse(DlgId::kReadCount, FormatText(Text(TextId::kReadLimit), kMaxTransferBytes), nullptr);
         return;
     }
     std::vector<uint8_t> buffer(*requested);
@@ -121,8 +121,8 @@ void CDlgBehaviour::OnReadData() {
     }
     std::wstring dump;
     FormatHexDump(buffer.data(), count, dump);
-    LogLine(FormatText(DlgText::kReadLine, static_cast<int>(*requested), static_cast<int>(count),
-                       status));
+    LogLine(FormatText(Text(TextId::kReadLine), static_cast<int>(*requested),
+                       static_cast<int>(count), status));
     if (count != 0) {
         m_window.AppendLogText(DlgText::kDumpRule);
         m_window.AppendLogText(dump);
@@ -133,12 +133,12 @@ void CDlgBehaviour::OnReadData() {
 void CDlgBehaviour::OnCloseFile() {
     uint8_t status = 0;
     if (RunChipCall([&](CSerialPort& port) { return ChipLink::CloseChipFile(port, status); })) {
-        LogLine(FormatText(DlgText::kCloseLine, status));
+        LogLine(FormatText(Text(TextId::kCloseLine), status));
     }
 }
 
 void CDlgBehaviour::OnWriteDataChange() {
     const auto count =
         static_cast<int>(WriteFieldBytes(m_window.ItemText(DlgId::kWriteData)).size());
-    m_window.SetItemText(DlgId::kWriteGroup, FormatText(DlgText::kWriteCaption, count));
+    m_window.SetItemText(DlgId::kWriteGroup, FormatText(Text(TextId::kWriteCaption), count));
 }

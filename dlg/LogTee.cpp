@@ -8,7 +8,7 @@
 bool CLogTee::OpenFile(const std::filesystem::path& path) {
     std::wstring reason;
     if (!m_file.Open(path, reason)) {
-        m_window.AppMessageBox(FormatText(DlgText::kLogFileOpenFailure,
+        m_window.AppMessageBox(FormatText(Text(TextId::kLogFileOpenFailure),
                                           LogFileSystem::FileName(path).c_str(), reason.c_str()));
         return false;
     }
@@ -43,7 +43,8 @@ void CLogTee::Write(const std::wstring& text) {
         return;
     const std::wstring name = m_file.Name();
     CloseFile();
-    m_window.AppMessageBox(FormatText(DlgText::kLogFileWriteFailure, name.c_str(), reason.c_str()));
+    m_window.AppMessageBox(
+        FormatText(Text(TextId::kLogFileWriteFailure), name.c_str(), reason.c_str()));
 }
 
 void CLogTee::ShowTitle() {

@@ -31,7 +31,7 @@ void CDlgBehaviour::OnOpenClosePort() {
     if (m_port.IsOpen() || m_lineFailed) {
         ShowClosed();
         m_port.Close();
-        m_window.SetItemText(DlgId::kPortButton, DlgText::kOpenPortCaption);
+        m_window.SetItemText(DlgId::kPortButton, Text(TextId::kReopenPortCaption));
         m_window.SetLamp(false);
         return;
     }
@@ -40,16 +40,16 @@ void CDlgBehaviour::OnOpenClosePort() {
         ShowOpen(portNumber);
         ChipLink::SetChipTimeouts(m_port);
         m_settleFirst = true;
-        m_window.SetItemText(DlgId::kPortButton, DlgText::kClosePortCaption);
+        m_window.SetItemText(DlgId::kPortButton, Text(TextId::kClosePortCaption));
         m_window.SetLamp(true);
     } catch (const CSerialException& e) {
         // Back to the closed state before the box shows; caption and LED never changed.
         m_port.Close();
         ShowClosed();
-        // The same reason and hint as xq520ctl gives.
+        // The same reason and hint as xq520ctl gives, the hint in the window's language.
         const std::wstring detail = PortAdvice::OpenFailureDetail(
-            e.GetErrorCode(), e.GetErrorMessage(), m_port.DevicePath(), portNumber);
-        m_window.AppMessageBox(FormatText(DlgText::kOpenFailure, portNumber, detail.c_str()));
+            e.GetErrorCode(), e.GetErrorMessage(), m_port.DevicePath(), portNumber, CurrentLang());
+        m_window.AppMessageBox(FormatText(Text(TextId::kOpenFailure), portNumber, detail.c_str()));
     }
 }
 
@@ -60,19 +60,21 @@ bool CDlgBehaviour::PrepareLine(const wchar_t* serialFormat) {
             ChipLink::SetChipTimeouts(m_port);
         } catch (const CSerialException& e) {
             m_port.Close();
-            const std::wstring detail = PortAdvice::OpenFailureDetail(
-                e.GetErrorCode(), e.GetErrorMessage(), m_port.DevicePath(), m_openPort);
+            const std::wstring detail =
+                PortAdvice::OpenFailureDetail(e.GetErrorCode(), e.GetErrorMessage(),
+                                              m_port.DevicePath(), m_openPort, CurrentLang());
             // The log keeps the reason; the box adds what helps.
             const std::wstring reason =
                 PortAdvice::Reason(e.GetErrorMessage(), m_port.DevicePath());
-            LogLine(FormatText(DlgText::kReopenFailedLine, m_openPort, reason.c_str()));
-            m_window.AppMessageBox(FormatText(DlgText::kOpenFailure, m_openPort, detail.c_str()) +
-                                   DlgText::kNextPressReconnects);
+            LogLine(FormatText(Text(TextId::kReopenFailedLine), m_openPort, reason.c_str()));
+            m_window.AppMessageBox(
+                FormatText(Text(TextId::kOpenFailure), m_openPort, detail.c_str()) +
+                Text(TextId::kNextPressReconnects));
             return false;
         }
         m_lineFailed = false;
         m_settleFirst = true;
-        LogLine(FormatText(DlgText::kReopenedLine, m_openPort));
+        LogLine(FormatText(Text(TextId::kReopenedLine), m_openPort));
     }
     if (m_settleFirst) {
         try {
@@ -91,12 +93,12 @@ std::wstring CDlgBehaviour::LineFailed(const std::wstring& reason, const wchar_t
     // nothing holds the old one.
     m_port.Close();
     m_lineFailed = true;
-    LogLine(FormatText(DlgText::kLineFailedLine, reason.c_str()));
+    LogLine(FormatText(Text(TextId::kLineFailedLine), reason.c_str()));
     // The system's text goes in as it stands: it may hold "%" itself.
-    std::wstring failure = serialFormat != nullptr ? serialFormat : DlgText::kSerialFailure;
+    std::wstring failure = serialFormat != nullptr ? serialFormat : Text(TextId::kSerialFailure);
     const std::size_t at = failure.find(L"%s");
     if (at != std::wstring::npos) {
         failure.replace(at, 2, reason);
     }
-    return failure + DlgText::kNextPressReconnects;
+    return failure + Text(TextId::kNextPressReconnects);
 }

@@ -13,6 +13,8 @@ namespace Settings {
 
 // Whether the line view is on ("1") or off ("0").
 inline constexpr char kShowBytes[] = "ShowBytes";
+// The language the window starts in ("zh" or "en"), as last chosen in the menu.
+inline constexpr char kLanguage[] = "Language";
 
 std::optional<std::string> Load(const char* name);
 bool Save(const char* name, const std::string& value);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The workbench's switches: the line view on the port's record, its lines in the log, the log
-// file, and what the window starts with.
+// file, the language of the next start, and what the window starts with.
 #include "DlgBehaviour.h"
 
 #include "SerialPort.h"
@@ -31,6 +31,16 @@ void CDlgBehaviour::SetLineView(bool on) {
 void CDlgBehaviour::OnToggleLineView() {
     SetLineView(!m_showBytes);
     Settings::SaveFlag(Settings::kShowBytes, m_showBytes);
+}
+
+bool CDlgBehaviour::OtherLangNextStart() {
+    const std::optional<std::string> next = Settings::Load(Settings::kLanguage);
+    return next && ParseLang(*next) == OtherLang(CurrentLang());
+}
+
+void CDlgBehaviour::OnOtherLangItem() {
+    const Lang next = OtherLangNextStart() ? CurrentLang() : OtherLang(CurrentLang());
+    Settings::Save(Settings::kLanguage, LangName(next));
 }
 
 void CDlgBehaviour::OnLogFileItem() {

@@ -3,6 +3,9 @@
 #include "WorkbenchOptions.h"
 
 #include "LogFile.h"
+#include "Settings.h"
+
+#include <cstdlib>
 
 void DeclareWorkbenchOptions(Options::Command& program, WorkbenchFlags& flags) {
     program
@@ -15,6 +18,12 @@ void DeclareWorkbenchOptions(Options::Command& program, WorkbenchFlags& flags) {
               "log file item does",
               [](const std::string& value) {
                   return value.empty() ? std::string("needs a file name") : std::string();
+              })
+        .Text("--lang", "zh|en", flags.lang,
+              "the window's language: Chinese or English (else XQ520_LANG, else the\n"
+              "choice last made in the menu, else the user's interface language)",
+              [](const std::string& value) {
+                  return ParseLang(value) ? std::string() : std::string("must be zh or en");
               });
 }
 
@@ -27,5 +36,13 @@ bool ToWorkbenchStart(const WorkbenchFlags& flags, WorkbenchStart& start, std::s
     if (flags.bytes || flags.noBytes)
         start.showBytes = flags.bytes;
     start.logFile = LogFileSystem::PathFromArgument(flags.log);
+    start.lang = ParseLang(flags.lang);
     return true;
+}
+
+void ApplyStartLang(const WorkbenchStart& start) {
+    std::optional<Lang> remembered;
+    if (const std::optional<std::string> value = Settings::Load(Settings::kLanguage))
+        remembered = ParseLang(*value);
+    SetCurrentLang(ChooseLang(start.lang, std::getenv("XQ520_LANG"), remembered, SystemLang()));
 }

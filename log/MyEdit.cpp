@@ -4,6 +4,7 @@
 
 #include "LogFont.h"
 #include "LogStamp.h"
+#include "Texts.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -93,15 +94,15 @@ void CMyEdit::contextMenuEvent(QContextMenuEvent* event) {
 void CMyEdit::OnRButtonDown(const QPoint& viewportPoint) {
     setFocus(Qt::MouseFocusReason);
     QMenu menu(this);
-    QAction* copyItem = menu.addAction(QString::fromUtf8("复制(&C)"));
+    QAction* copyItem = menu.addAction(QString::fromWCharArray(Text(TextId::kCopyItem)));
     copyItem->setData(ID_LOG_COPY);
     copyItem->setEnabled(textCursor().hasSelection());
     connect(copyItem, &QAction::triggered, this, &CMyEdit::OnMenuCopy);
-    QAction* selectAllItem = menu.addAction(QString::fromUtf8("全选(&A)"));
+    QAction* selectAllItem = menu.addAction(QString::fromWCharArray(Text(TextId::kSelectAllItem)));
     selectAllItem->setData(ID_LOG_SELECTALL);
     connect(selectAllItem, &QAction::triggered, this, &CMyEdit::OnMenuSelectAll);
     menu.addSeparator();
-    QAction* clearItem = menu.addAction(QString::fromUtf8("清空(&C)"));
+    QAction* clearItem = menu.addAction(QString::fromWCharArray(Text(TextId::kClearCaption)));
     clearItem->setData(ID_LOG_CLEAR);
     connect(clearItem, &QAction::triggered, this, &CMyEdit::OnMenuClear);
     menu.exec(viewport()->mapToGlobal(viewportPoint));

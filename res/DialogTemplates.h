@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The dialog templates: every control of the main dialog (102) and the About box (100), as data.
+// The dialog templates: every control of the main dialog (102) and the About box (100), as data,
+// their captions in the language the program chose.
 #pragma once
 
 namespace Res {

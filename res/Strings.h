@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The program's own texts and resource paths (UTF-8).
+// The program's name, version and resource paths (UTF-8); its texts are in text/Texts.h.
 #pragma once
 
 #include "xq520_version.h"
@@ -8,9 +8,6 @@ namespace Res {
 
 inline constexpr char kProgramName[] = "xq520dbg";
 inline constexpr char kVersion[] = XQ520_VERSION;
-
-inline constexpr char kAboutItem[] = "关于 xq520dbg(&A)...";     // string 101
-inline constexpr char kAboutSecondLine[] = "XQ520 串口调试工具"; // About box, DlgId::kAboutLine
 
 inline constexpr char kIconApp[] = ":/icons/xq520dbg.png";   // 128: plug on a cable, 32x32
 inline constexpr char kIconLedOff[] = ":/icons/led_off.png"; // 130: dark green lamp, 16x16

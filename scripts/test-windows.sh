@@ -53,7 +53,7 @@ screens() {
     # 1366x768 with 100 % and 125 %, and at 1920x1080 with 125 % to 175 %, every button and the
     # log's newest line show after each press without scrolling (the wide layout where the
     # template's does not fit); at 1366x768 with 150 % the window may scroll, but keeps to the work
-    # area.
+    # area. Each caption fits its control there, in Chinese and in English.
     for case in 1366x728:96 1366x728:120 1366x728:144 1920x1040:120 1920x1040:144 1920x1040:168; do
         size=${case%:*} dpi=${case#*:}
         stage "the window on $size at $dpi DPI"
@@ -65,7 +65,8 @@ screens() {
         XQ520_DBG_EXE=$root/build-win/win32/xq520dbg.exe \
             tests/windows/wine-test.sh --sim "$sim" --com 7 --opt --fast --display -- \
             build-win/tests/windows/win_window_tests.exe \
-            --gtest_filter="Window.ControlsLie*:Window.WholeWindow*$shown" --gtest_brief=1
+            --gtest_filter="Window.ControlsLie*:Window.WholeWindow*:WindowText.*$shown" \
+            --gtest_brief=1
     done
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null
 
@@ -78,7 +79,8 @@ screens() {
         wine_server_restart
         XQ520_DBG_EXE=$root/build-win/win32/xq520dbg.exe \
             tests/windows/wine-test.sh --display -- build-win/tests/windows/win_window_tests.exe \
-            --gtest_filter='Window.ControlsLie*:Window.WholeWindow*:Window.FollowsDpi*' --gtest_brief=1
+            --gtest_filter='Window.ControlsLie*:Window.WholeWindow*:Window.FollowsDpi*:WindowText.*' \
+            --gtest_brief=1
     done
 }
 

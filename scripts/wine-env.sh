@@ -22,6 +22,9 @@ fi
 # No menu builder: the installer's Start-menu items would become desktop entries in $HOME.
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export XDG_CONFIG_HOME=$work/config
+# Wine reports an English interface under a C or English locale: the window tests expect the
+# Chinese one, as on a Chinese Windows (a test of the English window asks with --lang en).
+export XQ520_LANG=zh
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX" "$XDG_CONFIG_HOME/xq520dbg/ports"
 

@@ -3,9 +3,11 @@
 #include "DeviceAccess.h"
 
 #include "TextConvert.h"
+#include "Texts.h"
 
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <grp.h>
 #include <sys/stat.h>
 #include <vector>
@@ -43,6 +45,19 @@ std::string AccessHint(const std::string& device) {
                "udev rule";
     return "members of its group '" + group + "' may use it: join it with 'sudo usermod -aG " +
            group + " $USER', then log in again";
+}
+
+std::wstring AccessHint(const std::string& device, Lang lang) {
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0)
+        return {};
+    const std::wstring group = NarrowToWide(GroupThatMayOpen(st.st_mode, st.st_gid));
+    if (group.empty())
+        return Text(TextId::kNoGroupHint, lang);
+    wchar_t hint[512];
+    const int n = std::swprintf(hint, sizeof hint / sizeof hint[0],
+                                Text(TextId::kJoinGroupHint, lang), group.c_str(), group.c_str());
+    return n < 0 ? std::wstring() : std::wstring(hint, static_cast<std::size_t>(n));
 }
 
 std::string OpenFailureText(int error, const std::string& device) {

@@ -3,6 +3,8 @@
 // mode. The window's open-failure box and the ports command give the same advice from here.
 #pragma once
 
+#include "Lang.h"
+
 #include <string>
 #include <sys/types.h>
 
@@ -17,6 +19,8 @@ std::string GroupThatMayOpen(mode_t mode, gid_t gid);
 // links): join the group that may, with the command that does it; or, where no group may, that
 // only an administrator can grant access (a udev rule). "" when the device cannot be looked at.
 std::string AccessHint(const std::string& device);
+// The same in lang, as wide text.
+std::wstring AccessHint(const std::string& device, Lang lang);
 
 // The message of a failed open: the system's text for error, ": " and the device; for a refusal
 // (EACCES, EPERM) the access hint follows in parentheses.

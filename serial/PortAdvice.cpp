@@ -4,24 +4,29 @@
 
 #include "NetSocket.h"
 
+#include <cwchar>
+
 namespace PortAdvice {
 
-std::wstring NetworkHint(int error) {
+std::wstring ComHint(TextId id, int comNumber, Lang lang) {
+    wchar_t hint[512];
+    const int n = std::swprintf(hint, sizeof hint / sizeof hint[0], Text(id, lang), comNumber);
+    return n < 0 ? std::wstring() : std::wstring(hint, static_cast<std::size_t>(n));
+}
+
+std::wstring NetworkHint(int error, Lang lang) {
     NetFailure kind{};
     if (!NetFailureOf(error, kind))
         return {};
     switch (kind) {
     case NetFailure::Busy:
-        return L"another client is using that port of the server: wait until it disconnects, "
-               L"and try again";
+        return Text(TextId::kServerBusyHint, lang);
     case NetFailure::Refused:
-        return L"is the server (ser2net, or xq520sim --rfc2217) running there, with its serial "
-               L"device, and is the port number right?";
+        return Text(TextId::kServerRefusedHint, lang);
     case NetFailure::Lost:
-        return L"the connection to the server was lost: is the server still running, and the "
-               L"network up?";
+        return Text(TextId::kServerLostHint, lang);
     case NetFailure::TimedOut:
-        return L"is the host reachable, and is an RFC 2217 server listening on that port?";
+        return Text(TextId::kServerTimedOutHint, lang);
     case NetFailure::BadName:
     case NetFailure::Protocol:
         break;
@@ -38,8 +43,8 @@ std::wstring Reason(const std::wstring& message, const std::string& device) {
 }
 
 std::wstring ReasonAndHint(int error, const std::wstring& message, const std::string& device,
-                           int comNumber) {
-    const std::wstring hint = Hint(error, device, comNumber);
+                           int comNumber, Lang lang) {
+    const std::wstring hint = Hint(error, device, comNumber, lang);
     const std::wstring reason = Reason(message, device);
     return hint.empty() ? reason : reason + L" (" + hint + L")";
 }
@@ -54,9 +59,10 @@ std::wstring OpenFailureLine(int error, const std::wstring& message, const std::
 }
 
 std::wstring OpenFailureDetail(int error, const std::wstring& message, const std::string& device,
-                               int comNumber) {
+                               int comNumber, Lang lang) {
     const std::wstring shown = DeviceShown(device, comNumber);
-    return (shown.empty() ? L"" : shown + L": ") + ReasonAndHint(error, message, device, comNumber);
+    return (shown.empty() ? L"" : shown + L": ") +
+           ReasonAndHint(error, message, device, comNumber, lang);
 }
 
 } // namespace PortAdvice

@@ -23,28 +23,25 @@ bool Mapped(int comNumber) {
 
 } // namespace
 
-std::wstring Hint(int error, const std::string& device, int comNumber) {
+std::wstring Hint(int error, const std::string& device, int comNumber, Lang lang) {
     if (SerialLines::IsNetworkName(device))
-        return NetworkHint(error);
+        return NetworkHint(error, lang);
     switch (error) {
     case EBUSY:
-        return L"another program holds the port: end it, or wait for it, and try again";
+        return Text(TextId::kPortBusyHint, lang);
     case EACCES:
     case EPERM:
-        return device.empty() ? L"" : NarrowToWide(DeviceAccess::AccessHint(device));
+        return device.empty() ? L"" : DeviceAccess::AccessHint(device, lang);
     case ENOENT:
     case ENODEV:
     case ENXIO:
         if (comNumber > 0 && !Mapped(comNumber))
-            return L"COM" + std::to_wstring(comNumber) +
-                   L" is mapped to no device: map one with xq520dbg-ports";
+            return ComHint(TextId::kUnmappedHint, comNumber, lang);
         if (comNumber > 0)
-            return L"COM" + std::to_wstring(comNumber) +
-                   L" is mapped to a device that is not there: is the adapter plugged in? "
-                   L"xq520dbg-ports lists the serial devices";
-        return L"xq520dbg-ports lists the serial devices and maps a COM number to one";
+            return ComHint(TextId::kMappedDeviceMissingHint, comNumber, lang);
+        return Text(TextId::kPortsToolHint, lang);
     case EIO:
-        return L"the device went away: is the adapter still plugged in?";
+        return Text(TextId::kDeviceGoneHint, lang);
     default:
         return {};
     }

@@ -25,23 +25,21 @@ bool RemovedStaleSimulator(int error, const std::string& device, int comNumber) 
 
 } // namespace
 
-std::wstring Hint(int error, const std::string& device, int comNumber) {
+std::wstring Hint(int error, const std::string& device, int comNumber, Lang lang) {
     if (RemovedStaleSimulator(error, device, comNumber))
-        return L"the simulated chip on COM" + std::to_wstring(comNumber) +
-               L" is no longer running, and its mapping is removed: start it again with the "
-               L"Start-menu item \"xq520dbg with a simulated chip\" (xq520dbg --simulate)";
+        return ComHint(TextId::kSimulatorEndedHint, comNumber, lang);
     if (SerialLines::IsNetworkName(device))
-        return NetworkHint(error);
+        return NetworkHint(error, lang);
     switch (static_cast<unsigned long>(error)) {
     case ERROR_ACCESS_DENIED:
-        return L"another program holds the port: end it, or wait for it, and try again";
+        return Text(TextId::kPortBusyHint, lang);
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return L"Device Manager lists the COM ports under \"Ports (COM & LPT)\"";
+        return Text(TextId::kDeviceManagerHint, lang);
     case ERROR_GEN_FAILURE:
     case ERROR_BAD_COMMAND:
     case ERROR_OPERATION_ABORTED:
-        return L"the device went away: is the adapter still plugged in?";
+        return Text(TextId::kDeviceGoneHint, lang);
     default:
         return {};
     }

@@ -28,7 +28,7 @@ namespace {
 const char kHead[] =
     // One line: a refusal repeats the first line of the help.
     "Usage: xq520dbg-tour [--com N] [--screenshot FILE] [--text TEXT] [--bytes | --no-bytes] "
-    "[--log FILE]\n"
+    "[--log FILE] [--lang zh|en]\n"
     "Opens COM N in the real window, offscreen, presses every button in the order of the\n"
     "window's groups, prints the log and saves a screenshot.\n"
     "\n";
@@ -139,9 +139,12 @@ int main(int argc, char** argv) {
     if (options.screenshot.isEmpty())
         options.screenshot = NewScreenshotFile();
 
+    ApplyStartLang(options.start);
     Cxq520Dlg dialog;
     // The same tour on every machine: the line view only when asked, whatever the user chose.
-    dialog.ApplyStart({options.start.showBytes.value_or(false), options.start.logFile});
+    WorkbenchStart start = options.start;
+    start.showBytes = start.showBytes.value_or(false);
+    dialog.ApplyStart(start);
     dialog.show();
     QApplication::processEvents();
     Tour tour(dialog);

@@ -6,6 +6,7 @@
 #include "DialogBuilder.h"
 #include "DialogTemplates.h"
 #include "Strings.h"
+#include "Texts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,7 +20,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
         name->setText(QStringLiteral("%1 v%2").arg(QString::fromLatin1(Res::kProgramName),
                                                    QString::fromLatin1(Res::kVersion)));
     if (auto* line = findChild<QLabel*>(QString::number(DlgId::kAboutLine)))
-        line->setText(QString::fromUtf8(Res::kAboutSecondLine));
+        line->setText(QString::fromWCharArray(Text(TextId::kAboutLine)));
     if (auto* ok = findChild<QPushButton*>(QStringLiteral("1"))) {
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
         ok->setFocus();

@@ -5,6 +5,6 @@
 class QString;
 class QWidget;
 
-// A modal box with the warning icon and one OK button reading "确定", owned by owner, titled with
+// A modal box with the warning icon and one OK button ("确定", "OK"), owned by owner, titled with
 // the application name (the executable's name without extension). Returns when it is closed.
 void AppMessageBox(QWidget* owner, const QString& text);

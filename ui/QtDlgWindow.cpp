@@ -104,11 +104,11 @@ int CQtDlgWindow::PortSelection() const {
 
 std::filesystem::path CQtDlgWindow::AskLogFile() {
     // The file is appended to, never replaced: no question about overwriting it.
-    const QString filter = QString::fromWCharArray(DlgText::kLogFileKind) +
-                           QStringLiteral(" (*.log *.txt);;") +
-                           QString::fromWCharArray(DlgText::kAnyFileKind) + QStringLiteral(" (*)");
+    const QString filter =
+        QString::fromWCharArray(Text(TextId::kLogFileKind)) + QStringLiteral(" (*.log *.txt);;") +
+        QString::fromWCharArray(Text(TextId::kAnyFileKind)) + QStringLiteral(" (*)");
     const QString file =
-        QFileDialog::getSaveFileName(&m_dialog, QString::fromStdWString(DlgText::kLogFileItem),
+        QFileDialog::getSaveFileName(&m_dialog, QString::fromStdWString(Text(TextId::kLogFileItem)),
                                      QString(), filter, nullptr, QFileDialog::DontConfirmOverwrite);
     return file.isEmpty() ? std::filesystem::path()
                           : std::filesystem::path(QFile::encodeName(file).toStdString());

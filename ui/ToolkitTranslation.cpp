@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Loads the toolkit's Simplified Chinese translation from where the toolkit keeps its translations.
+// Loads the toolkit's Simplified Chinese translation from where the toolkit keeps its translations,
+// for the Chinese window; the English one keeps the toolkit's own English.
 #include "ToolkitTranslation.h"
+
+#include "Lang.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -8,7 +11,7 @@
 
 bool InstallToolkitTranslation() {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr)
+    if (app == nullptr || CurrentLang() != Lang::Zh)
         return false;
     static const char kName[] = "xq520ToolkitTranslation";
     if (app->findChild<QTranslator*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly))

@@ -226,14 +226,17 @@ void Cxq520Dlg::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     QMenu menu(this);
-    QAction* about = menu.addAction(QString::fromUtf8(Res::kAboutItem));
+    QAction* about = menu.addAction(QString::fromWCharArray(Text(TextId::kAboutItem)));
     // Below About, as the Win32 window's system menu has them.
-    QAction* bytes = menu.addAction(QString::fromStdWString(DlgText::kShowBytesItem));
+    QAction* bytes = menu.addAction(QString::fromStdWString(Text(TextId::kShowBytesItem)));
     bytes->setCheckable(true);
     bytes->setChecked(m_behaviour->LineViewOn());
-    QAction* logFile = menu.addAction(QString::fromStdWString(DlgText::kLogFileItem));
+    QAction* logFile = menu.addAction(QString::fromStdWString(Text(TextId::kLogFileItem)));
     logFile->setCheckable(true);
     logFile->setChecked(m_behaviour->LogFileOpen());
+    QAction* otherLang = menu.addAction(QString::fromWCharArray(Text(TextId::kOtherLangItem)));
+    otherLang->setCheckable(true);
+    otherLang->setChecked(CDlgBehaviour::OtherLangNextStart());
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == about)
         ShowAbout();
@@ -241,6 +244,8 @@ void Cxq520Dlg::contextMenuEvent(QContextMenuEvent* event) {
         OnToggleLineView();
     else if (chosen == logFile)
         OnLogFileItem();
+    else if (chosen == otherLang)
+        m_behaviour->OnOtherLangItem();
 }
 
 void Cxq520Dlg::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,8 @@
 // The log pane's appends, clearing and right-click menu over the rich edit's own messages.
 #include "LogPane.h"
 
+#include "Texts.h"
+
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
@@ -17,10 +19,10 @@ void ShowMenu(HWND pane, LPARAM clientPoint) {
     if (menu == nullptr) {
         return;
     }
-    AppendMenuW(menu, MF_STRING, LogPane::kCopy, L"复制(&C)");
-    AppendMenuW(menu, MF_STRING, LogPane::kSelectAll, L"全选(&A)");
+    AppendMenuW(menu, MF_STRING, LogPane::kCopy, Text(TextId::kCopyItem));
+    AppendMenuW(menu, MF_STRING, LogPane::kSelectAll, Text(TextId::kSelectAllItem));
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, LogPane::kClear, L"清空(&C)");
+    AppendMenuW(menu, MF_STRING, LogPane::kClear, Text(TextId::kClearCaption));
     const bool empty = (SendMessageW(pane, EM_SELECTIONTYPE, 0, 0) & 0xFFFF) == SEL_EMPTY;
     EnableMenuItem(menu, LogPane::kCopy, MF_BYCOMMAND | (empty ? MF_GRAYED : MF_ENABLED));
     EnableMenuItem(menu, LogPane::kSelectAll, MF_BYCOMMAND | MF_ENABLED);

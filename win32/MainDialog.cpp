@@ -151,11 +151,12 @@ void CMainDialog::Init(HWND dialog) {
     LoadIcons();
 
     if (HMENU system = GetSystemMenu(dialog, FALSE)) {
-        const std::wstring about = Utf8ToWide(Res::kAboutItem);
+        const std::wstring about = Text(TextId::kAboutItem);
         AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(system, MF_STRING, kAboutCommand, about.c_str());
-        AppendMenuW(system, MF_STRING, kShowBytesCommand, DlgText::kShowBytesItem);
-        AppendMenuW(system, MF_STRING, kLogFileCommand, DlgText::kLogFileItem);
+        AppendMenuW(system, MF_STRING, kShowBytesCommand, Text(TextId::kShowBytesItem));
+        AppendMenuW(system, MF_STRING, kLogFileCommand, Text(TextId::kLogFileItem));
+        AppendMenuW(system, MF_STRING, kOtherLangCommand, Text(TextId::kOtherLangItem));
     }
 
     SetLogFont(reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
@@ -197,6 +198,9 @@ void CMainDialog::ShowWorkbenchChecks() {
                       MF_BYCOMMAND | (m_behaviour->LineViewOn() ? MF_CHECKED : MF_UNCHECKED));
         CheckMenuItem(system, kLogFileCommand,
                       MF_BYCOMMAND | (m_behaviour->LogFileOpen() ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(system, kOtherLangCommand,
+                      MF_BYCOMMAND |
+                          (CDlgBehaviour::OtherLangNextStart() ? MF_CHECKED : MF_UNCHECKED));
     }
 }
 
@@ -401,6 +405,10 @@ INT_PTR CALLBACK CMainDialog::Proc(HWND dialog, UINT message, WPARAM wParam, LPA
             self->m_behaviour->OnLogFileItem();
             self->ShowWorkbenchChecks();
             return TRUE;
+        case kOtherLangCommand:
+            self->m_behaviour->OnOtherLangItem();
+            self->ShowWorkbenchChecks();
+            return TRUE;
         }
         return FALSE;
     case WM_INITMENU:
@@ -473,7 +481,7 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         const std::wstring name = Utf8ToWide(Res::kProgramName);
         const std::wstring version = Utf8ToWide(Res::kVersion);
         SetDlgItemTextW(dialog, DlgId::kAboutName, (name + L" v" + version).c_str());
-        SetDlgItemTextW(dialog, DlgId::kAboutLine, Utf8ToWide(Res::kAboutSecondLine).c_str());
+        SetDlgItemTextW(dialog, DlgId::kAboutLine, Text(TextId::kAboutLine));
         return TRUE;
     }
     case WM_COMMAND:

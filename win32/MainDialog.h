@@ -14,7 +14,9 @@ int RunMainDialog(HINSTANCE instance, int firstPort = 1, const WorkbenchStart& s
 // The About box (template 100), modal over owner.
 void RunAboutBox(HINSTANCE instance, HWND owner);
 
-// The system menu's items: About, then the line view and the log file, both shown ticked while on.
+// The system menu's items: About, then the line view and the log file, both shown ticked while on,
+// and the other language, ticked while the next start speaks it.
 inline constexpr UINT kAboutCommand = 0x0010;
 inline constexpr UINT kShowBytesCommand = 0x0020;
 inline constexpr UINT kLogFileCommand = 0x0030;
+inline constexpr UINT kOtherLangCommand = 0x0040;

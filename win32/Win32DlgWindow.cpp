@@ -96,10 +96,10 @@ std::filesystem::path CWin32DlgWindow::AskLogFile() {
     ask.hwndOwner = m_dialog;
     ask.lpstrFile = file;
     ask.nMaxFile = static_cast<DWORD>(std::size(file));
-    ask.lpstrTitle = DlgText::kLogFileItem;
+    ask.lpstrTitle = Text(TextId::kLogFileItem);
     using namespace std::string_literals;
-    const std::wstring filter = DlgText::kLogFileKind + L" (*.log;*.txt)\0*.log;*.txt\0"s +
-                                DlgText::kAnyFileKind + L" (*.*)\0*.*\0"s;
+    const std::wstring filter = Text(TextId::kLogFileKind) + L" (*.log;*.txt)\0*.log;*.txt\0"s +
+                                Text(TextId::kAnyFileKind) + L" (*.*)\0*.*\0"s;
     ask.lpstrFilter = filter.c_str();
     ask.lpstrDefExt = L"log";
     // The file is appended to, never replaced: no question about overwriting it.

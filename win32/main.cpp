@@ -20,8 +20,8 @@ namespace {
 
 const char kHead[] =
     // One line: a refusal repeats the first line of the help.
-    "Usage: xq520dbg [--simulate] [--bytes | --no-bytes] [--log FILE] [-h | --help] [-V | "
-    "--version]\n"
+    "Usage: xq520dbg [--simulate] [--bytes | --no-bytes] [--log FILE] [--lang zh|en] [-h | "
+    "--help] [-V | --version]\n"
     "Debugs an XQ520 chip over a serial line at 9600 baud, 8N1: pick a COM port in the window,\n"
     "open it and press the buttons from the top. xq520sim simulates a chip; xq520ctl runs the\n"
     "same commands from a console.\n"
@@ -100,6 +100,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             return 1;
         }
     }
+    ApplyStartLang(start);
     // The log pane's window class; the library stays loaded until the process ends.
     LoadLibraryW(L"riched20.dll");
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};

@@ -110,11 +110,11 @@ TEST(DlgPortButton, FailedOpenBoxesAndStaysClosed) {
         d.window.selection = 31;
         d.port.FailOpen(EBUSY, L"Device or resource busy: /dev/x", atTimeouts);
         d.dlg.OnOpenClosePort();
-        // The box's own first line, then the reason and the same hint as xq520ctl gives.
+        // The box's own first line, then the system's reason and the hint xq520ctl gives, in
+        // the window's language.
         EXPECT_EQ(d.window.boxes, std::vector<std::wstring>{
-                                      L"打开串口 32 失败\nDevice or resource busy: /dev/x (another "
-                                      L"program holds the port: end it, or wait for it, and try "
-                                      L"again)"});
+                                      L"打开串口 32 失败\nDevice or resource busy: /dev/x "
+                                      L"(另一个程序正在使用该串口：请关闭它或等它结束，然后重试)"});
         EXPECT_EQ(d.State(), Closed(L"打开串口(&C)"));
         // The next press tries again.
         d.dlg.OnOpenClosePort();

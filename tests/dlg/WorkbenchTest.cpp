@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -291,6 +292,15 @@ TEST(LineViewChoice, StartsTheLogFileAsked) {
     EXPECT_EQ(b.window.title, L"xq520dbg v1.0 - COM1(9600,8,N,1) - start.log");
 }
 
+// The workbench's options on a command line, and what they ask of the window.
+bool ParseWorkbench(const std::vector<std::string>& words, WorkbenchStart& start,
+                    std::string& error) {
+    Options::Parser parser("xq520dbg");
+    WorkbenchFlags flags;
+    DeclareWorkbenchOptions(parser.Program(), flags);
+    return parser.Parse(words, error) && ToWorkbenchStart(flags, start, error);
+}
+
 // The options every program that starts the window declares, and what they ask of it.
 TEST(WorkbenchOptions, Table) {
     const struct {
@@ -314,18 +324,89 @@ TEST(WorkbenchOptions, Table) {
         for (const std::string& w : c.words)
             line += w + " ";
         SCOPED_TRACE(line);
-        Options::Parser parser("xq520dbg");
-        WorkbenchFlags flags;
-        DeclareWorkbenchOptions(parser.Program(), flags);
         std::string error;
         WorkbenchStart start;
-        const bool parsed = parser.Parse(c.words, error) && ToWorkbenchStart(flags, start, error);
+        const bool parsed = ParseWorkbench(c.words, start, error);
         EXPECT_EQ(parsed, c.parses) << error;
         if (!parsed)
             continue;
         EXPECT_EQ(start.showBytes, c.showBytes);
         EXPECT_EQ(start.logFile, std::filesystem::path(c.log));
     }
+}
+
+// --lang names a language or is refused; nothing given leaves the choice to the rest.
+TEST(WorkbenchOptions, Lang) {
+    const struct {
+        std::vector<std::string> words;
+        bool parses;
+        std::optional<Lang> lang;
+    } cases[] = {
+        {{}, true, std::nullopt},
+        {{"--lang", "en"}, true, Lang::En},
+        {{"--lang=zh"}, true, Lang::Zh},
+        {{"--lang", "zh", "--lang", "en"}, true, Lang::En},
+        {{"--lang", "fr"}, false, std::nullopt},
+        {{"--lang="}, false, std::nullopt},
+        {{"--lang"}, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        std::string error;
+        WorkbenchStart start;
+        const bool parsed = ParseWorkbench(c.words, start, error);
+        EXPECT_EQ(parsed, c.parses) << error;
+        if (parsed) {
+            EXPECT_EQ(start.lang, c.lang);
+        }
+    }
+}
+
+// The menu's language item is remembered for the next start, which the environment and the
+// command line still override; chosen again, it takes the change back.
+TEST(LangChoice, MenuItemRememberedForTheNextStart) {
+    Bench b;
+    const std::optional<std::string> environment = [] {
+        const char* value = std::getenv("XQ520_LANG");
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    }();
+    ::unsetenv("XQ520_LANG");
+    SetCurrentLang(Lang::Zh);
+    EXPECT_FALSE(CDlgBehaviour::OtherLangNextStart());
+    b.dlg.OnOtherLangItem();
+    EXPECT_EQ(Settings::Load(Settings::kLanguage), "en");
+    EXPECT_TRUE(CDlgBehaviour::OtherLangNextStart());
+    EXPECT_EQ(CurrentLang(), Lang::Zh); // for the next start only
+
+    const struct {
+        const char* name;
+        std::optional<Lang> commandLine;
+        const char* environment;
+        Lang want;
+    } starts[] = {{"remembered", std::nullopt, nullptr, Lang::En},
+                  {"environment", std::nullopt, "zh", Lang::Zh},
+                  {"command line", Lang::Zh, "en", Lang::Zh}};
+    for (const auto& s : starts) {
+        if (s.environment != nullptr)
+            ::setenv("XQ520_LANG", s.environment, 1);
+        else
+            ::unsetenv("XQ520_LANG");
+        WorkbenchStart start;
+        start.lang = s.commandLine;
+        ApplyStartLang(start);
+        EXPECT_EQ(CurrentLang(), s.want) << s.name;
+    }
+    ::unsetenv("XQ520_LANG");
+    ApplyStartLang({});
+    ASSERT_EQ(CurrentLang(), Lang::En);
+    b.dlg.OnOtherLangItem(); // now English: the next start Chinese
+    EXPECT_EQ(Settings::Load(Settings::kLanguage), "zh");
+    b.dlg.OnOtherLangItem(); // and back
+    EXPECT_EQ(Settings::Load(Settings::kLanguage), "en");
+
+    SetCurrentLang(Lang::Zh);
+    if (environment)
+        ::setenv("XQ520_LANG", environment->c_str(), 1);
 }
 
 } // namespace

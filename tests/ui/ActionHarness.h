@@ -3,19 +3,25 @@
 // answers one exchange, and reading the log pane.
 #pragma once
 
+#include "PortMap.h"
 #include "Pty.h"
 #include "xq520Dlg.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -105,4 +111,28 @@ inline bool LogIsStampedLine(const Cxq520Dlg& dlg, const QString& line, const QS
     const QString log = LogText(dlg);
     const QRegularExpressionMatch m = stamp.match(log);
     return m.hasMatch() && log.mid(m.capturedLength()) == line + tail;
+}
+
+// Starts the simulator program as COM com, the fast chip with its disk in the folder disk, and
+// waits until its link names a terminal; nullptr when it does not come up.
+inline std::unique_ptr<QProcess> StartFastSimulator(const char* program, int com,
+                                                    const std::string& disk) {
+    std::error_code ec;
+    std::filesystem::remove(PortMap::EntryLocation(com), ec);
+    auto sim = std::make_unique<QProcess>();
+    sim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim->start(QString::fromLocal8Bit(program),
+               QStringList{"--com", QString::number(com), "--fast", "--disk",
+                           QString::fromStdString(disk)});
+    if (!sim->waitForStarted(5000))
+        return nullptr;
+    for (int i = 0; i < 200; ++i) {
+        const auto target = std::filesystem::read_symlink(PortMap::EntryLocation(com), ec);
+        if (!ec && std::filesystem::exists(target))
+            return sim;
+        if (sim->state() == QProcess::NotRunning)
+            return nullptr;
+        QTest::qWait(25);
+    }
+    return nullptr;
 }

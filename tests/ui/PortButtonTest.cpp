@@ -34,9 +34,10 @@ QString OpenFailure(int portNumber, int* errorCode = nullptr) {
     } catch (const CSerialException& e) {
         if (errorCode)
             *errorCode = e.GetErrorCode();
-        // What the box shows under its first line: the device, the reason, the hint.
+        // What the box shows under its first line: the device, the reason, the hint in the
+        // window's language.
         return QString::fromStdWString(PortAdvice::OpenFailureDetail(
-            e.GetErrorCode(), e.GetErrorMessage(), port.DevicePath(), portNumber));
+            e.GetErrorCode(), e.GetErrorMessage(), port.DevicePath(), portNumber, Lang::Zh));
     }
     return QString();
 }
@@ -125,7 +126,7 @@ private slots:
         m_home->MapCom(32, m_home->Path() + "/no-such-device");
         const QString reason = OpenFailure(32);
         QVERIFY(reason.contains(QStringLiteral("no-such-device: No such file or directory (COM32 "
-                                               "is mapped to a device that is not there")));
+                                               "对应的设备不存在")));
         const QString expected = QStringLiteral("打开串口 32 失败\n") + reason;
 
         MessageBoxProbe boxes;

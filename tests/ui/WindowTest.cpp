@@ -352,9 +352,10 @@ private slots:
         const QPoint free(3, 3);
         QContextMenuEvent onFree(QContextMenuEvent::Mouse, free, m_dlg->mapToGlobal(free));
         QApplication::sendEvent(m_dlg.get(), &onFree);
-        QCOMPARE(items, (QStringList{QStringLiteral("关于 xq520dbg(&A)..."),
-                                     QStringLiteral("显示收发字节"),
-                                     QStringLiteral("记录日志到文件...")}));
+        QCOMPARE(items,
+                 (QStringList{QStringLiteral("关于 xq520dbg(&A)..."),
+                              QStringLiteral("显示收发字节"), QStringLiteral("记录日志到文件..."),
+                              QStringLiteral("English (after restart)")}));
         QCOMPARE(aboutCaption, QStringLiteral("关于"));
         QCOMPARE(aboutName, QStringLiteral("xq520dbg v1.0"));
         QVERIFY(!aboutLine.isEmpty());

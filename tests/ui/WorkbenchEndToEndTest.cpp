@@ -2,9 +2,11 @@
 // The window as a workbench against the simulator: every button's bytes in the log with the line
 // view on, the log file holding exactly the pane's lines, and a log file that cannot be written.
 #include "ActionHarness.h"
+#include "ControlIds.h"
 #include "DialogProbe.h"
 #include "MyEdit.h"
 #include "PortMap.h"
+#include "Settings.h"
 #include "TempDir.h"
 #include "xq520Dlg.h"
 
@@ -27,6 +29,7 @@ namespace {
 constexpr int kCom = 1;
 const QString kBytesItem = QStringLiteral("显示收发字节");
 const QString kLogItem = QStringLiteral("记录日志到文件...");
+const QString kLangItem = QStringLiteral("English (after restart)");
 
 } // namespace
 
@@ -42,24 +45,8 @@ private:
     template <class T = QWidget> T* Item(int id) const { return DlgItem<T>(*m_dlg, id); }
 
     bool StartSim() {
-        std::error_code ec;
-        std::filesystem::remove(PortMap::EntryLocation(kCom), ec);
-        m_sim = std::make_unique<QProcess>();
-        m_sim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_sim->start(QStringLiteral(XQ520SIM),
-                     QStringList{"--com", QString::number(kCom), "--fast", "--disk",
-                                 QString::fromStdString(m_disk->Path())});
-        if (!m_sim->waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 200; ++i) {
-            const auto target = std::filesystem::read_symlink(PortMap::EntryLocation(kCom), ec);
-            if (!ec && std::filesystem::exists(target))
-                return true;
-            if (m_sim->state() == QProcess::NotRunning)
-                return false;
-            QTest::qWait(25);
-        }
-        return false;
+        m_sim = StartFastSimulator(XQ520SIM, kCom, m_disk->Path());
+        return m_sim != nullptr;
     }
 
     // Chooses an item of the free area's context menu, answering the save dialog with file; the
@@ -121,19 +108,28 @@ private slots:
     // Both items are off at start; chosen from the menu they show ticked, and the file's name
     // joins the title.
     void menuItemsTickAndTitle() {
-        QCOMPARE(ChooseMenuItem(kBytesItem),
-                 (QStringList{QStringLiteral("关于 xq520dbg(&A)..."), kBytesItem, kLogItem}));
+        QCOMPARE(ChooseMenuItem(kBytesItem), (QStringList{QStringLiteral("关于 xq520dbg(&A)..."),
+                                                          kBytesItem, kLogItem, kLangItem}));
         QVERIFY(m_dlg->LineViewOn());
         const QString path = QString::fromStdString(m_home->Path()) + QStringLiteral("/bench.log");
         ChooseMenuItem(kLogItem, path);
         QVERIFY(m_dlg->LogFileOpen());
         QCOMPARE(m_dlg->windowTitle(), QStringLiteral("xq520dbg v1.0 - bench.log"));
-        QCOMPARE(ChooseMenuItem(kLogItem), (QStringList{QStringLiteral("关于 xq520dbg(&A)..."),
-                                                        kBytesItem + " [x]", kLogItem + " [x]"}));
+        QCOMPARE(ChooseMenuItem(kLogItem),
+                 (QStringList{QStringLiteral("关于 xq520dbg(&A)..."), kBytesItem + " [x]",
+                              kLogItem + " [x]", kLangItem}));
         QVERIFY(!m_dlg->LogFileOpen());
         QCOMPARE(m_dlg->windowTitle(), QStringLiteral("xq520dbg v1.0"));
         ChooseMenuItem(kBytesItem);
         QVERIFY(!m_dlg->LineViewOn());
+
+        // The language item changes the next start only, and shows ticked until taken back.
+        ChooseMenuItem(kLangItem);
+        QCOMPARE(Settings::Load(Settings::kLanguage), std::optional<std::string>("en"));
+        QCOMPARE(ChooseMenuItem(kLangItem).last(), kLangItem + " [x]");
+        QCOMPARE(Settings::Load(Settings::kLanguage), std::optional<std::string>("zh"));
+        QCOMPARE(m_dlg->GetDlgItem(DlgId::kVersionButton)->property("text").toString(),
+                 QStringLiteral("获取版本"));
     }
 
     // All twelve buttons with the view on: each stamped line is followed by what went out and

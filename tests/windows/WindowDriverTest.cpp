@@ -6,6 +6,8 @@
 // COM number is XQ520_COM; the tour writes the log pane's text to XQ520_TOUR_LOG.
 #include "DialogTemplateBuilder.h"
 #include "DialogTemplates.h"
+#include "Lang.h"
+#include "TextConvert.h"
 #include "WideLayout.h"
 #include "Win32Api.h"
 
@@ -1089,6 +1091,145 @@ TEST(WindowOptions, FullDiskBoxesOnceAndTheWindowGoesOn) {
     }
     EXPECT_EQ(versions, 1);
     EXPECT_EQ(statuses, 3);
+}
+
+// The window started with --lang en: its captions, the title, the About box, the log's lines and
+// the boxes of refused input, of an open failure and of a lost chip hold no Chinese.
+TEST(WindowOptions, EnglishShowsNoChinese) {
+    Program app(L" --lang en");
+    ASSERT_NE(app.Dialog(), nullptr) << "xq520dbg.exe showed no window";
+    std::vector<std::wstring> seen{Text(app.Dialog())};
+    const auto seeWindow = [&] {
+        EnumChildWindows(
+            app.Dialog(),
+            [](HWND child, LPARAM texts) {
+                reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(Text(child));
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&seen));
+    };
+    const auto seeBox = [&](const Box& box) {
+        ASSERT_NE(box.window, nullptr);
+        seen.push_back(box.caption);
+        for (HWND child = GetWindow(box.window, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT))
+            seen.push_back(Text(child));
+        app.CloseBox(box);
+    };
+    seeWindow();
+    EXPECT_EQ(app.ItemText(1016), L"Close file");
+
+    PostMessageW(app.Dialog(), WM_SYSCOMMAND, 0x0010, 0);
+    seeBox(app.WaitForBox());
+
+    SendMessageW(app.Item(1000), CB_SETCURSEL, 31, 0); // COM32: mapped to nothing here
+    seeBox(app.PressForBox(1001));
+    app.OpenPort();
+    for (const int field : {1008, 1022, 1019, 1018, 1011})
+        app.SetText(field, L"");
+    for (const int id : {1004, 1006, 1020, 1017, 1012})
+        app.Press(id);
+    app.SetText(1008, L"zz");
+    seeBox(app.PressForBox(1004));
+    app.SetText(1018, L"1025");
+    seeBox(app.PressForBox(1017));
+
+    const struct {
+        int field;
+        const wchar_t* input;
+        int button;
+    } steps[] = {{0, L"", 1003},
+                 {1008, L"55", 1004},
+                 {1022, L"6", 1006},
+                 {0, L"", 1007},
+                 {0, L"", 1009},
+                 {0, L"", 1010},
+                 {1011, L"\\EN.TXT", 1012},
+                 {1013, L"\\EN.TXT", 1015},
+                 {1019, L"0", 1020},
+                 {1024, L"Hello", 1014},
+                 {1019, L"0", 1020},
+                 {1018, L"5", 1017},
+                 {0, L"", 1016}};
+    for (const auto& step : steps) {
+        if (step.field != 0)
+            app.SetText(step.field, step.input);
+        app.Press(step.button);
+        app.Sync();
+    }
+    const std::vector<std::wstring> log = app.Log();
+    bool version = false;
+    for (const std::wstring& line : log)
+        version = version || (line.size() > 9 && line.substr(9) == L"Version: 67(0x43)");
+    EXPECT_TRUE(version) << Narrow(app.ItemText(1023));
+    seeWindow();
+
+    const std::wstring offersChinese = L"中文（重新启动后生效）";
+    std::string chinese;
+    for (const std::wstring& text : seen) {
+        for (const wchar_t c : text) {
+            if (text != offersChinese && c >= 0x2e80 && c <= 0x9fff) {
+                chinese += Narrow(text) + "\n";
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(chinese, "");
+    EXPECT_GT(seen.size(), 60u);
+}
+
+// Every caption fits its control in both languages at this display's resolution: a dialog of this
+// process from the same table with the same font, each text measured in its control's font.
+TEST(WindowText, CaptionsFitTheirControlsInBothLanguages) {
+    LoadLibraryW(L"riched20.dll");
+    HDC screen = GetDC(nullptr);
+    SCOPED_TRACE(std::to_string(GetDeviceCaps(screen, LOGPIXELSX)) + " dpi");
+    ReleaseDC(nullptr, screen);
+    for (const Lang lang : {Lang::Zh, Lang::En}) {
+        SetCurrentLang(lang);
+        SCOPED_TRACE(LangName(lang));
+        const Res::DialogTemplate& table = Res::MainDialogTemplate();
+        const std::vector<unsigned short> words =
+            BuildDialogTemplate(table, {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0,
+                                        FW_NORMAL, GB2312_CHARSET});
+        HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                                 reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),
+                                                 nullptr, nullptr, 0);
+        ASSERT_NE(dialog, nullptr);
+        int i = 0;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr && i < table.count;
+             child = GetWindow(child, GW_HWNDNEXT), ++i) {
+            const Res::ControlTemplate& c = table.controls[i];
+            const bool button = c.kind == Res::ControlKind::PushButton;
+            const bool group = c.kind == Res::ControlKind::GroupBox;
+            if (!button && !group && c.kind != Res::ControlKind::Static)
+                continue;
+            std::wstring text;
+            for (const wchar_t ch : Utf8ToWide(c.text)) {
+                if (ch != L'&')
+                    text += ch;
+            }
+            if (text.size() < 2)
+                continue; // the lamp
+            HDC dc = GetDC(child);
+            const HGDIOBJ old =
+                SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            TEXTMETRICW metrics{};
+            GetTextMetricsW(dc, &metrics);
+            SelectObject(dc, old);
+            ReleaseDC(child, dc);
+            RECT room;
+            GetClientRect(child, &room);
+            // A button's frame and a group box's indent take their share.
+            const int needs = extent.cx + (button ? 2 * GetSystemMetrics(SM_CXEDGE) + 2 : 0) +
+                              (group ? 2 * metrics.tmAveCharWidth : 0);
+            EXPECT_LE(needs, room.right - room.left) << c.text;
+        }
+        DestroyWindow(dialog);
+    }
+    SetCurrentLang(Lang::Zh);
 }
 
 } // namespace
