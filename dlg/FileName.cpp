@@ -3,13 +3,28 @@
 #include "FileName.h"
 
 #include "DlgWindow.h"
+#include "Texts.h"
+
+std::wstring FileNameMessage(FileNameProblem problem) {
+    switch (problem) {
+    case FileNameProblem::NoLeadingSlash:
+        return Text(TextId::kNameNoLeadingSlash);
+    case FileNameProblem::NothingAfter:
+        return Text(TextId::kNameNothingAfter);
+    case FileNameProblem::MoreThanOneLevel:
+        return Text(TextId::kNameMoreThanOneLevel);
+    case FileNameProblem::LowerCase:
+        break;
+    }
+    return Text(TextId::kNameLowerCase);
+}
 
 bool ValidateFileName(CDlgWindow& window, const std::wstring& name) {
-    const std::optional<std::wstring> problem = CheckFileName(name);
+    const std::optional<FileNameProblem> problem = FindFileNameProblem(name);
     if (!problem) {
         return true;
     }
     window.AppendLogStamp();
-    window.AppendLogText(*problem);
+    window.AppendLogText(FileNameMessage(*problem));
     return false;
 }

@@ -8,5 +8,8 @@
 
 class CDlgWindow;
 
-// CheckFileName, logging the failing test's message as a stamped line in the window's log.
+// The window's message for a rule the name fails, in the window's language, with its line feed.
+std::wstring FileNameMessage(FileNameProblem problem);
+
+// The name's check, logging the first failing rule's message as a stamped line in the log.
 bool ValidateFileName(CDlgWindow& window, const std::wstring& name);

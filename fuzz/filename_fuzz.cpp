@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             text += static_cast<wchar_t>(in.ConsumeIntegral<uint32_t>() % 0x110000);
     }
 
-    Check(CheckFileName(text).has_value() != NamePasses(text), "name check");
+    Check(FindFileNameProblem(text).has_value() != NamePasses(text), "name check");
 
     std::string ascii;
     // Every character ASCII lacks becomes "?", the tag characters too (glibc would drop those).

@@ -17,23 +17,6 @@ std::optional<FileNameProblem> FindFileNameProblem(const std::wstring& name) {
     return std::nullopt;
 }
 
-std::optional<std::wstring> CheckFileName(const std::wstring& name) {
-    const auto problem = FindFileNameProblem(name);
-    if (!problem)
-        return std::nullopt;
-    switch (*problem) {
-    case FileNameProblem::NoLeadingSlash:
-        return std::wstring(L"文件名非法 必须与 / 或 \\ 字符开始\n");
-    case FileNameProblem::NothingAfter:
-        return std::wstring(L"文件名非法\n");
-    case FileNameProblem::MoreThanOneLevel:
-        return std::wstring(L"文件名非法 演示只支持一级文件名\n");
-    case FileNameProblem::LowerCase:
-        break;
-    }
-    return std::wstring(L"文件名非法 字母必须大写\n");
-}
-
 bool IsShortName(const std::string& leaf) {
     // No byte of a double-byte character is a dot, so the bytes can be split at one.
     const std::size_t dot = leaf.find('.');

@@ -18,9 +18,6 @@ enum class FileNameProblem {
 // the problem in their own language.
 std::optional<FileNameProblem> FindFileNameProblem(const std::wstring& name);
 
-// The same, as the window's message for it (Chinese, ending in a line feed).
-std::optional<std::wstring> CheckFileName(const std::wstring& name);
-
 // Whether a leaf (the name after its leading "/" or "\\", in the bytes the chip is sent) has the
 // 8+3 form a FAT disk stores: 1 to 8 bytes, then a dot and 1 to 3 bytes, or nothing. The dialog
 // sends longer names as described; xq520ctl, whose refusals promise 8+3, checks this too.

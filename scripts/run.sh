@@ -19,7 +19,7 @@ if [ -n "$mapped" ] && [[ $mapped != /dev/pts/* ]] && [ -c "$mapped" ]; then
     echo "COM 1 is mapped to $mapped: using that device, not the simulator."
 else
     sim_start 1
-    echo "Simulated XQ520 on COM 1 ($SIM_DEVICE): press \"打开串口(&O)\" with COM 1 selected."
+    echo "Simulated XQ520 on COM 1 ($SIM_DEVICE): press \"打开串口(&O)\" (\"Open port\") with COM 1 selected."
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -122,6 +122,13 @@ constexpr TextRow kRows[] = {
     {T::kReadCountLabel, L"读取字节数:", L"Bytes:"},
     {T::kFileNameHint, L"文件名必须为8+3格式 字母必须大写 文件名例子： \\ABC.TXT",
      L"An 8.3 name in capital letters, e.g. \\ABC.TXT"},
+    {T::kNameNoLeadingSlash, L"文件名非法 必须与 / 或 \\ 字符开始\n",
+     L"Invalid file name: it must start with / or \\\n"},
+    {T::kNameNothingAfter, L"文件名非法\n", L"Invalid file name\n"},
+    {T::kNameMoreThanOneLevel, L"文件名非法 演示只支持一级文件名\n",
+     L"Invalid file name: only one level, no folders\n"},
+    {T::kNameLowerCase, L"文件名非法 字母必须大写\n",
+     L"Invalid file name: letters must be capitals\n"},
 
     {T::kAboutCaption, L"关于", L"About"},
     {T::kAboutName, L"xq520dbg，%ls 版", L"xq520dbg, version %ls"},

@@ -97,6 +97,11 @@ enum class TextId {
     kOffsetGroup,
     kReadCountLabel,
     kFileNameHint,
+    // The file-name check's failures, one a rule, in the order the rules are tested.
+    kNameNoLeadingSlash,
+    kNameNothingAfter,
+    kNameMoreThanOneLevel,
+    kNameLowerCase,
     // The About box and the boxes' one button.
     kAboutCaption,
     kAboutName, // with the version

@@ -1,45 +1,40 @@
 // SPDX-License-Identifier: MIT
-// The file-name checks, in the order the dialog applies them.
+// The file-name rules, in the order the dialog and xq520ctl apply them.
 #include "FileNameCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
 
-TEST(CheckFileName, FirstFailingTestGivesItsMessage) {
-    const std::wstring start = L"文件名非法 必须与 / 或 \\ 字符开始\n";
-    const std::wstring single = L"文件名非法\n";
-    const std::wstring level = L"文件名非法 演示只支持一级文件名\n";
-    const std::wstring upper = L"文件名非法 字母必须大写\n";
+TEST(FindFileNameProblem, FirstFailingRuleIsNamed) {
+    using P = FileNameProblem;
     struct Case {
         const wchar_t* name;
-        std::wstring want; // empty: passes
+        std::optional<P> want; // none: passes
     };
     const Case cases[] = {
-        {L"\\ABC.TXT", L""},
-        {L"/ABC.TXT", L""},
-        {L"\\ABCDEFGHIJKL", L""}, // 13 characters, not 8+3: still sent
-        {L"\\ÄÖÜäöü.TXT", L""},   // only a-z count as lower case
-        {L"\\中文名.TXT", L""},
-        {L"\\A B?.*", L""},
-        {L"ABC.TXT", start},
-        {L"abc", start},
-        {L"", start},
-        {L"\\", single},
-        {L"/", single},
-        {L"\\DIR\\A.TXT", level},
-        {L"\\A/B", level},
-        {L"/A\\", level},
-        {L"\\ab/c", level}, // separators are tested before case
-        {L"\\abc.txt", upper},
-        {L"\\ABc", upper},
+        {L"\\ABC.TXT", std::nullopt},      {L"/ABC.TXT", std::nullopt},
+        {L"\\ABCDEFGHIJKL", std::nullopt}, // 13 characters, not 8+3: still sent
+        {L"\\ÄÖÜäöü.TXT", std::nullopt},   // only a-z count as lower case
+        {L"\\中文名.TXT", std::nullopt},   {L"\\A B?.*", std::nullopt},
+        {L"ABC.TXT", P::NoLeadingSlash},   {L"abc", P::NoLeadingSlash},
+        {L"", P::NoLeadingSlash},          {L"\\", P::NothingAfter},
+        {L"/", P::NothingAfter},           {L"\\DIR\\A.TXT", P::MoreThanOneLevel},
+        {L"\\A/B", P::MoreThanOneLevel},   {L"/A\\", P::MoreThanOneLevel},
+        {L"\\ab/c", P::MoreThanOneLevel}, // separators are tested before case
+        {L"\\abc.txt", P::LowerCase},      {L"\\ABc", P::LowerCase},
     };
     for (const auto& c : cases) {
-        const auto got = CheckFileName(c.name);
-        EXPECT_EQ(got.value_or(L""), c.want)
+        const auto got = FindFileNameProblem(c.name);
+        EXPECT_EQ(got.has_value(), c.want.has_value())
             << "name " << testing::PrintToString(std::wstring(c.name));
+        if (got && c.want) {
+            EXPECT_EQ(static_cast<int>(*got), static_cast<int>(*c.want))
+                << "name " << testing::PrintToString(std::wstring(c.name));
+        }
     }
 }
 

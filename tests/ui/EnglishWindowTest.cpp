@@ -197,6 +197,13 @@ private slots:
         Item<QLineEdit>(DlgId::kOffsetValue)->setText(QStringLiteral("4294967296"));
         for (const int id : {DlgId::kTestButton, DlgId::kReadButton, DlgId::kOffsetButton})
             Press(id);
+        // Each file-name rule broken once: its message in the log.
+        for (const char* name : {"A.TXT", "\\", "\\DIR\\A.TXT", "\\a.txt"}) {
+            Item<QLineEdit>(DlgId::kCreateName)->setText(QString::fromLatin1(name));
+            Press(DlgId::kCreateButton);
+        }
+        QVERIFY2(LogText(*m_dlg).contains(QStringLiteral("Invalid file name: letters must be")),
+                 qPrintable(LogText(*m_dlg)));
 
         // Every button with good values, in the order of the window's groups.
         Item<QLineEdit>(DlgId::kTestValue)->setText(QStringLiteral("55"));
