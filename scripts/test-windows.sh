@@ -8,7 +8,9 @@
 # CTEST-OPTIONS (-R, -V, ...) choose and show tests. --build-only stops after the cross-build and
 # --no-build starts after it, so that the test command can build while other tests run.
 # Anything it cannot set up (Wine, the prefix, the simulator) fails the stage; nothing is skipped.
-set -euo pipefail
+set -eEuo pipefail
+# A command that fails ends the stage: say which, as some fail without a word.
+trap 'echo "test-windows: line $LINENO failed (status $?): $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 root=$PWD
 stage() { echo "== Windows: $* [${SECONDS} s]"; }

@@ -20,7 +20,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 jobs=$(nproc)
-# Most tests wait on the chip at 9600 baud: one more at a time than there are processors.
+# Most tests wait on the chip at 9600 baud: one more at a time than there are processors, but for
+# the normal build's, which run beside the Windows build.
 tests=$((jobs + 1))
 skipped=$(mktemp)
 held=$(mktemp -d)
@@ -32,8 +33,8 @@ build() { # build-dir, cmake options...
     nice -n 19 cmake --build "$dir" -j "$jobs"
 }
 
-check() { # build-dir
-    local dir=$1 status=0
+check() { # build-dir, tests at a time
+    local dir=$1 tests=$2 status=0
     # A build that registers no test must not pass as a green run.
     ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$tests" | tee "$dir/ctest.log" ||
         status=$?
@@ -82,7 +83,7 @@ build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBI
     -DXQ520_BENCH=OFF -DXQ520_WINDOW_TESTS=OFF "${lld[@]}"
 behind win nice -n 19 scripts/test-windows.sh --build-only build-test
 echo "== normal build's tests (the Windows build builds meanwhile) [${SECONDS} s]"
-check build-test || failed+=("the normal build's tests")
+check build-test "$jobs" || failed+=("the normal build's tests")
 joined win "Windows build (mingw-w64)"
 # Wine's tests wait on the display and the simulated chip more than they compute: the sanitizer
 # build runs beside them.
@@ -96,7 +97,7 @@ joined asan "sanitizer build (ASan + UBSan)"
 # tests, in a Wine prefix of their own.
 behind screens scripts/test-windows.sh --no-build --part screens build-test
 echo "== sanitizer build's tests (the Windows screens run meanwhile) [${SECONDS} s]"
-check build-asan || failed+=("the sanitizer build's tests")
+check build-asan "$tests" || failed+=("the sanitizer build's tests")
 collected screens "Windows: the installer's pages and the window's screens" ||
     failed+=("the Windows screens")
 echo "== done [${SECONDS} s]"

@@ -61,7 +61,8 @@ wine_server_start() {
 
 # Wine reads its registry's devices and desktop at start: after a change, the server starts anew.
 wine_server_restart() {
-    wineserver -k
+    # A server that has already gone is no failure: the next one starts all the same.
+    wineserver -k 2>/dev/null || true
     wait
     wine_server_start
     wineboot >/dev/null 2>&1
