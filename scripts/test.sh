@@ -3,9 +3,9 @@
 # Installs what is missing, then builds and runs every test: in the normal build (warnings as
 # errors; the Qt window's own tests are left to the sanitizer build, the tours drive its every
 # button), in the Windows cross-build under Wine, and in the AddressSanitizer +
-# UndefinedBehaviorSanitizer build, with short runs of the fuzz targets. Each build after the
-# first runs while the stage before it is tested, at the lowest priority: the tests' chip answers
-# within 100 ms between bytes, and a build beside them must not hold it up. Prints the seconds
+# UndefinedBehaviorSanitizer build, with short runs of the fuzz targets. The sanitizer build runs
+# beside the Wine stage, at the lowest priority: the tests' chip answers within 100 ms between
+# bytes, and a build beside them must not hold it up. Prints the seconds
 # since the start at each stage; ends with the list of tests that were skipped, and why, and of
 # the stages whose tests failed.
 # Its builds are its own (build-test, build-asan, build-win): scripts/run.sh's build/, which a
@@ -20,8 +20,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 jobs=$(nproc)
-# Most tests wait on the chip at 9600 baud: one more at a time than there are processors, but for
-# the normal build's, which run beside the Windows build.
+# Most tests wait on the chip at 9600 baud: one more at a time than there are processors.
 tests=$((jobs + 1))
 skipped=$(mktemp)
 held=$(mktemp -d)
@@ -81,10 +80,12 @@ echo "== normal build"
 lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DXQ520_BENCH=OFF -DXQ520_WINDOW_TESTS=OFF "${lld[@]}"
-behind win nice -n 19 scripts/test-windows.sh --build-only build-test
-echo "== normal build's tests (the Windows build builds meanwhile) [${SECONDS} s]"
-check build-test "$jobs" || failed+=("the normal build's tests")
-joined win "Windows build (mingw-w64)"
+# Alone: with a compiler beside them, a paced transfer through RFC 2217 here failed to start in two
+# runs out of four.
+echo "== normal build's tests [${SECONDS} s]"
+check build-test "$tests" || failed+=("the normal build's tests")
+echo "== Windows build (mingw-w64) [${SECONDS} s]"
+scripts/test-windows.sh --build-only build-test
 # Wine's tests wait on the display and the simulated chip more than they compute: the sanitizer
 # build runs beside them.
 behind asan build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
