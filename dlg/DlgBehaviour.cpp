@@ -11,25 +11,6 @@
 #include <cstdarg>
 #include <cwchar>
 
-std::wstring FormatText(const wchar_t* format, ...) {
-    // vswprintf cannot say how much room it wants: grow until the text fits.
-    std::wstring text(128, L'\0');
-    for (;;) {
-        va_list args;
-        va_start(args, format);
-        const int n = std::vswprintf(&text[0], text.size(), format, args);
-        va_end(args);
-        if (n >= 0 && static_cast<std::size_t>(n) < text.size()) {
-            text.resize(static_cast<std::size_t>(n));
-            return text;
-        }
-        if (text.size() >= (std::size_t{1} << 24)) {
-            return std::wstring(); // a format that cannot be met (an unconvertible argument)
-        }
-        text.resize(text.size() * 4);
-    }
-}
-
 CDlgBehaviour::CDlgBehaviour(CDlgWindow& window, CSerialPort& port)
     : m_tee(window), m_window(m_tee), m_port(port) {}
 

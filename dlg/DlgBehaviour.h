@@ -8,6 +8,7 @@
 #include "DlgWindow.h"
 #include "LineView.h"
 #include "LogTee.h"
+#include "Texts.h"
 #include "WorkbenchStart.h"
 
 #include <string>
@@ -136,6 +137,3 @@ private:
     bool m_lineFailed = false;    // the line failed and was closed: the next press reopens it
     bool m_settleFirst = false;   // an exchange failed or the port just opened: settle first
 };
-
-// wprintf-style formatting into a string of any length.
-std::wstring FormatText(const wchar_t* format, ...);

@@ -5,6 +5,7 @@
 #include "PollWait.h"
 #include "SerialPort.h"
 #include "TextConvert.h"
+#include "Texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +26,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void Raise(int error, const std::string& detail) {
-    throw CSerialException(error, NarrowToWide(ErrnoText(error) + ": " + detail));
+    // The system's words in the locale's set; ours in UTF-8.
+    throw CSerialException(error, NarrowToWide(ErrnoText(error)) + L": " + Utf8ToWide(detail));
 }
 
 int PollOne(int fd, short events, int timeoutMs, short& revents) {
@@ -78,8 +80,8 @@ int ConnectOne(const addrinfo& a, Clock::time_point deadline) {
 std::size_t NoneNowOrLost(const std::string& where) {
     if (errno == EAGAIN || errno == EWOULDBLOCK)
         return 0;
-    RaiseNetFailure(NetFailure::Lost,
-                    "the connection to " + where + " was lost (" + ErrnoText(errno) + ")");
+    RaiseNetFailure(NetFailure::Lost, TextWith(TextId::kNetConnectionLost, where) + " (" +
+                                          WideToUtf8(NarrowToWide(ErrnoText(errno))) + ")");
 }
 
 // Lost first: a kind without a row of its own would raise as a hang-up.
@@ -101,7 +103,7 @@ bool NetFailureOf(int error, NetFailure& kind) {
 }
 
 NetConnection::NetConnection(const std::string& host, const std::string& port, int timeoutMs)
-    : m_socket(-1), m_where(host + " port " + port) {
+    : m_socket(-1), m_where(TextWith(TextId::kNetWhere, host, port)) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -110,8 +112,8 @@ NetConnection::NetConnection(const std::string& host, const std::string& port, i
     const int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
     if (rc != 0) {
         const int error = rc == EAI_SYSTEM ? errno : EHOSTUNREACH;
-        throw CSerialException(error, NarrowToWide(std::string("cannot resolve the host name ") +
-                                                   host + " (" + ::gai_strerror(rc) + ")"));
+        throw CSerialException(error, Utf8ToWide(TextWith(TextId::kNetCannotResolve, host)) +
+                                          L" (" + NarrowToWide(::gai_strerror(rc)) + L")");
     }
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int error = ECONNREFUSED;
@@ -128,8 +130,7 @@ NetConnection::NetConnection(const std::string& host, const std::string& port, i
     ::freeaddrinfo(list);
     if (m_socket < 0) {
         if (error == ETIMEDOUT)
-            Raise(error,
-                  m_where + " (no connection within " + std::to_string(timeoutMs / 1000) + " s)");
+            Raise(error, TextWith(TextId::kNetNoConnectionWithin, m_where, timeoutMs / 1000));
         Raise(error, m_where);
     }
 }
@@ -154,7 +155,7 @@ bool NetConnection::WaitWritable(int timeoutMs) {
     if (rc < 0)
         Raise(errno, m_where);
     if (rc > 0 && (revents & (POLLERR | POLLHUP | POLLNVAL)))
-        RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was lost");
+        RaiseNetFailure(NetFailure::Lost, TextWith(TextId::kNetConnectionLost, m_where));
     return rc > 0;
 }
 
@@ -181,7 +182,7 @@ std::size_t NetConnection::Receive(uint8_t* data, std::size_t count) {
             return static_cast<std::size_t>(n);
         }
         if (n == 0)
-            RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was closed");
+            RaiseNetFailure(NetFailure::Lost, TextWith(TextId::kNetConnectionClosed, m_where));
         if (errno == EINTR)
             continue;
         return NoneNowOrLost(m_where);
@@ -195,5 +196,5 @@ void NetConnection::RaiseIfClosed() {
     uint8_t byte = 0;
     const ssize_t n = ::recv(static_cast<int>(m_socket), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-        RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was closed");
+        RaiseNetFailure(NetFailure::Lost, TextWith(TextId::kNetConnectionClosed, m_where));
 }

@@ -9,6 +9,7 @@
 #include "PollWait.h"
 #include "SerialPort.h"
 #include "TextConvert.h"
+#include "Texts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,7 +36,7 @@ void StartWinsock() {
         result = WSAStartup(MAKEWORD(2, 2), &data);
     });
     if (result != 0)
-        Raise(static_cast<DWORD>(result), "Winsock does not start");
+        Raise(static_cast<DWORD>(result), TextWith(TextId::kNetWinsock));
 }
 
 int PollOne(SOCKET s, short events, int timeoutMs, short& revents) {
@@ -104,8 +105,9 @@ std::size_t NoneNowOrLost(const std::string& where) {
     const int error = WSAGetLastError();
     if (error == WSAEWOULDBLOCK)
         return 0;
-    RaiseNetFailure(NetFailure::Lost, "the connection to " + where + " was lost (error " +
-                                          std::to_string(error) + ")");
+    RaiseNetFailure(NetFailure::Lost,
+                    TextWith(TextId::kNetConnectionLost, where) + " (" +
+                        WideToUtf8(SystemErrorLead(static_cast<unsigned long>(error))) + ")");
 }
 
 // Lost first: a kind without a row of its own would raise as a hang-up.
@@ -130,7 +132,8 @@ bool NetFailureOf(int error, NetFailure& kind) {
 }
 
 NetConnection::NetConnection(const std::string& host, const std::string& port, int timeoutMs)
-    : m_socket(static_cast<std::intptr_t>(INVALID_SOCKET)), m_where(host + " port " + port) {
+    : m_socket(static_cast<std::intptr_t>(INVALID_SOCKET)),
+      m_where(TextWith(TextId::kNetWhere, host, port)) {
     StartWinsock();
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -140,7 +143,7 @@ NetConnection::NetConnection(const std::string& host, const std::string& port, i
     addrinfo* list = nullptr;
     const int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
     if (rc != 0)
-        Raise(static_cast<DWORD>(rc), "cannot resolve the host name " + host);
+        Raise(static_cast<DWORD>(rc), TextWith(TextId::kNetCannotResolve, host));
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     DWORD error = WSAECONNREFUSED;
     for (const addrinfo* a = list; a != nullptr; a = a->ai_next) {
@@ -155,8 +158,7 @@ NetConnection::NetConnection(const std::string& host, const std::string& port, i
     freeaddrinfo(list);
     if (Of(m_socket) == INVALID_SOCKET) {
         if (error == WSAETIMEDOUT)
-            Raise(error,
-                  m_where + " (no connection within " + std::to_string(timeoutMs / 1000) + " s)");
+            Raise(error, TextWith(TextId::kNetNoConnectionWithin, m_where, timeoutMs / 1000));
         Raise(error, m_where);
     }
 }
@@ -179,7 +181,7 @@ bool NetConnection::WaitWritable(int timeoutMs) {
     if (rc < 0)
         Raise(static_cast<DWORD>(WSAGetLastError()), m_where);
     if (rc > 0 && (revents & (POLLERR | POLLHUP | POLLNVAL)))
-        RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was lost");
+        RaiseNetFailure(NetFailure::Lost, TextWith(TextId::kNetConnectionLost, m_where));
     return rc > 0;
 }
 
@@ -197,7 +199,7 @@ std::size_t NetConnection::Receive(uint8_t* data, std::size_t count) {
     if (n > 0)
         return static_cast<std::size_t>(n);
     if (n == 0)
-        RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was closed");
+        RaiseNetFailure(NetFailure::Lost, TextWith(TextId::kNetConnectionClosed, m_where));
     return NoneNowOrLost(m_where);
 }
 
@@ -208,5 +210,5 @@ void NetConnection::RaiseIfClosed() {
     char byte = 0;
     const int n = recv(Of(m_socket), &byte, 1, MSG_PEEK);
     if (n == 0 || (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK))
-        RaiseNetFailure(NetFailure::Lost, "the connection to " + m_where + " was closed");
+        RaiseNetFailure(NetFailure::Lost, TextWith(TextId::kNetConnectionClosed, m_where));
 }

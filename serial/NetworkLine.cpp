@@ -8,6 +8,7 @@
 #include "Printable.h"
 #include "Rfc2217Client.h"
 #include "TextConvert.h"
+#include "Texts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -155,9 +156,8 @@ private:
                 if (Clock::now() < deadline)
                     continue; // the purge's grace ran out: decided above
                 RaiseNetFailure(NetFailure::TimedOut,
-                                "no RFC 2217 answer from " + m_connection.Where() + " within " +
-                                    std::to_string(SerialLines::kNegotiateMs / 1000) + " s (" +
-                                    m_client.Missing() + ")");
+                                TextWith(TextId::kNetNoAnswerWithin, m_connection.Where(),
+                                         SerialLines::kNegotiateMs / 1000, m_client.Missing()));
             }
             ReceiveWhileSettingUp();
             SendControl();
@@ -190,13 +190,12 @@ private:
                 c = static_cast<char>(c - 'A' + 'a');
         const NetFailure kind =
             lower.find("in use") != std::string::npos ? NetFailure::Busy : NetFailure::Refused;
-        RaiseNetFailure(kind, "the server at " + m_connection.Where() + " answered \"" + words +
-                                  "\" and closed the connection");
+        RaiseNetFailure(kind, TextWith(TextId::kNetServerAnswered, m_connection.Where(), words));
     }
 
     [[noreturn]] void RaiseRefusal() {
-        RaiseNetFailure(NetFailure::Protocol,
-                        "the server at " + m_connection.Where() + " refuses " + m_client.Refusal());
+        RaiseNetFailure(NetFailure::Protocol, TextWith(TextId::kNetServerRefuses,
+                                                       m_connection.Where(), m_client.Refusal()));
     }
 
     // Answers to the server and purge requests, sent whole.
@@ -207,7 +206,7 @@ private:
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kControlSendMs);
         if (SendAll(wire, &deadline) != wire.size())
             RaiseNetFailure(NetFailure::TimedOut,
-                            m_connection.Where() + " takes nothing more (the server is stuck)");
+                            TextWith(TextId::kNetServerStuck, m_connection.Where()));
     }
 
     // Sends until done or the deadline (none: no limit); the count sent.
@@ -237,9 +236,6 @@ private:
 std::unique_ptr<SerialLine> SerialLines::OpenNetwork(const std::string& name) {
     std::string host, port;
     if (!ParseNetworkName(name, host, port))
-        RaiseNetFailure(NetFailure::BadName,
-                        "a network port is rfc2217://HOST:PORT (an IPv6 address in brackets), "
-                        "not " +
-                            name);
+        RaiseNetFailure(NetFailure::BadName, TextWith(TextId::kNetBadName, name));
     return std::make_unique<NetworkLine>(host, port);
 }

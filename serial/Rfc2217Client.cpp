@@ -10,22 +10,28 @@ using namespace Rfc2217;
 namespace {
 
 std::string ValueText(uint8_t command, uint32_t value) {
+    const int number = static_cast<int>(value);
     switch (command) {
     case kSetBaudRate:
-        return std::to_string(value) + " baud";
+        return TextWith(TextId::kNetBaud, number);
     case kSetDataSize:
-        return std::to_string(value) + " data bits";
+        return TextWith(TextId::kNetDataBits, number);
     case kSetParity: {
-        static const char* const names[] = {"?",           "no parity",   "odd parity",
-                                            "even parity", "mark parity", "space parity"};
-        return value < 6 ? names[value] : "parity " + std::to_string(value);
+        static const TextId names[] = {TextId::kNetNoParity, TextId::kNetOddParity,
+                                       TextId::kNetEvenParity, TextId::kNetMarkParity,
+                                       TextId::kNetSpaceParity};
+        return value >= 1 && value <= 5 ? TextWith(names[value - 1])
+                                        : TextWith(TextId::kNetParityValue, number);
     }
     case kSetStopSize: {
-        static const char* const names[] = {"?", "1 stop bit", "2 stop bits", "1.5 stop bits"};
-        return value < 4 ? names[value] : "stop size " + std::to_string(value);
+        static const TextId names[] = {TextId::kNetOneStopBit, TextId::kNetTwoStopBits,
+                                       TextId::kNetOneAndHalfStopBits};
+        return value >= 1 && value <= 3 ? TextWith(names[value - 1])
+                                        : TextWith(TextId::kNetStopValue, number);
     }
     case kSetControl:
-        return value == kControlNoFlow ? "no flow control" : "control " + std::to_string(value);
+        return value == kControlNoFlow ? TextWith(TextId::kNetNoFlowControl)
+                                       : TextWith(TextId::kNetControlValue, number);
     default:
         return std::to_string(value);
     }
@@ -34,11 +40,11 @@ std::string ValueText(uint8_t command, uint32_t value) {
 } // namespace
 
 Rfc2217Client::Rfc2217Client()
-    : m_settings{{kSetBaudRate, kLineBaud, "the speed", false},
-                 {kSetDataSize, kLineDataSize, "the data size", false},
-                 {kSetParity, kLineParity, "the parity", false},
-                 {kSetStopSize, kLineStopSize, "the stop bits", false},
-                 {kSetControl, kLineControl, "the flow control", false}} {
+    : m_settings{{kSetBaudRate, kLineBaud, TextId::kNetSpeed, false},
+                 {kSetDataSize, kLineDataSize, TextId::kNetDataSize, false},
+                 {kSetParity, kLineParity, TextId::kNetParity, false},
+                 {kSetStopSize, kLineStopSize, TextId::kNetStopBits, false},
+                 {kSetControl, kLineControl, TextId::kNetFlowControl, false}} {
     AppendOption(m_outgoing, kWill, kBinary);
     AppendOption(m_outgoing, kDo, kBinary);
     AppendOption(m_outgoing, kWill, kComPort);
@@ -81,12 +87,12 @@ bool Rfc2217Client::Ready() const {
 
 std::string Rfc2217Client::Missing() const {
     if (!m_comPort)
-        return "no answer to the COM-PORT-OPTION";
+        return TextWith(TextId::kNetNoComPortAnswer);
     if (!m_binaryOut || !m_binaryIn)
-        return "no agreement on binary mode";
+        return TextWith(TextId::kNetNoBinaryAgreement);
     for (const Setting& s : m_settings)
         if (!s.confirmed)
-            return "no answer to setting " + ValueText(s.command, s.value);
+            return TextWith(TextId::kNetNoSettingAnswer, ValueText(s.command, s.value));
     return "";
 }
 
@@ -153,13 +159,13 @@ void Rfc2217Client::OnOption(uint8_t verb, uint8_t option) {
         break;
     case kDont:
         if (option == kComPort)
-            Refuse("the COM-PORT-OPTION (the server is not an RFC 2217 server)");
+            Refuse(TextWith(TextId::kNetNotRfc2217));
         else if (option == kBinary)
-            Refuse("binary mode for what we send");
+            Refuse(TextWith(TextId::kNetBinaryOut));
         break;
     case kWont:
         if (option == kBinary)
-            Refuse("binary mode for what it sends");
+            Refuse(TextWith(TextId::kNetBinaryIn));
         break;
     default:
         break;
@@ -196,8 +202,8 @@ void Rfc2217Client::Answer(uint8_t command, const uint8_t* value, std::size_t co
         if (got == s.value)
             s.confirmed = true;
         else
-            Refuse(std::string(s.name) + " " + ValueText(s.command, s.value) + " (it set " +
-                   ValueText(s.command, got) + ")");
+            Refuse(TextWith(TextId::kNetSettingRefused, TextWith(s.name),
+                            ValueText(s.command, s.value), ValueText(s.command, got)));
         return;
     }
     // Notifications of line and modem state, and answers already checked: nothing to do.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Rfc2217Codec.h"
+#include "Texts.h"
 
 #include <cstdint>
 #include <deque>
@@ -35,9 +36,9 @@ public:
     // setting with the value asked.
     bool Ready() const;
     // The first setting the server answered with another value, or refused outright (empty while
-    // there is none): "the speed 9600 baud (it set 19200)".
+    // there is none): "the speed 9600 baud (it set 19200 baud)", in the current language.
     const std::string& Refusal() const { return m_refusal; }
-    // What the server has not answered yet, for a time-out's message.
+    // What the server has not answered yet, for a time-out's message, in the current language.
     std::string Missing() const;
     // Whether the server answered the purge of the greeting; if it never does, purges are sent
     // but received data is not held back waiting for their answers.
@@ -65,7 +66,7 @@ private:
     struct Setting {
         uint8_t command;
         uint32_t value;
-        const char* name;
+        TextId name;
         bool confirmed;
     };
 

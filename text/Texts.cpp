@@ -5,6 +5,8 @@
 #include "TextConvert.h"
 
 #include <array>
+#include <cstdarg>
+#include <cwchar>
 #include <vector>
 
 namespace {
@@ -172,6 +174,49 @@ constexpr TextRow kRows[] = {
      L"the connection to the server was lost: is the server still running, and the network up?"},
     {T::kServerTimedOutHint, L"主机能连通吗？那个端口上有 RFC 2217 服务器在监听吗？",
      L"is the host reachable, and is an RFC 2217 server listening on that port?"},
+
+    {T::kNetWhere, L"%ls 端口 %ls", L"%ls port %ls"},
+    {T::kNetCannotResolve, L"无法解析主机名 %ls", L"cannot resolve the host name %ls"},
+    {T::kNetNoConnectionWithin, L"%ls（%d 秒内未能连接）", L"%ls (no connection within %d s)"},
+    {T::kNetConnectionLost, L"与 %ls 的连接已断开", L"the connection to %ls was lost"},
+    {T::kNetConnectionClosed, L"%ls 关闭了连接", L"the connection to %ls was closed"},
+    {T::kNetWinsock, L"Winsock 无法启动", L"Winsock does not start"},
+    {T::kNetNoAnswerWithin, L"%ls 在 %d 秒内没有 RFC 2217 应答（%ls）",
+     L"no RFC 2217 answer from %ls within %d s (%ls)"},
+    {T::kNetServerAnswered, L"%ls 的服务器回答“%ls”后关闭了连接",
+     L"the server at %ls answered \"%ls\" and closed the connection"},
+    {T::kNetServerRefuses, L"%ls 的服务器拒绝了%ls", L"the server at %ls refuses %ls"},
+    {T::kNetServerStuck, L"%ls 不再接收数据（服务器卡住了）",
+     L"%ls takes nothing more (the server is stuck)"},
+    {T::kNetBadName, L"网络端口的写法是 rfc2217://主机:端口（IPv6 地址放在方括号里），不是 %ls",
+     L"a network port is rfc2217://HOST:PORT (an IPv6 address in brackets), not %ls"},
+    {T::kNetNoComPortAnswer, L"COM-PORT-OPTION 没有应答", L"no answer to the COM-PORT-OPTION"},
+    {T::kNetNoBinaryAgreement, L"未能商定二进制模式", L"no agreement on binary mode"},
+    {T::kNetNoSettingAnswer, L"设置%ls没有应答", L"no answer to setting %ls"},
+    {T::kNetNotRfc2217, L"COM-PORT-OPTION（它不是 RFC 2217 服务器）",
+     L"the COM-PORT-OPTION (the server is not an RFC 2217 server)"},
+    {T::kNetBinaryOut, L"我方发送用的二进制模式", L"binary mode for what we send"},
+    {T::kNetBinaryIn, L"它发送用的二进制模式", L"binary mode for what it sends"},
+    {T::kNetSettingRefused, L"%ls %ls（它设成了 %ls）", L"%ls %ls (it set %ls)"},
+    {T::kNetSpeed, L"速率", L"the speed"},
+    {T::kNetDataSize, L"数据位", L"the data size"},
+    {T::kNetParity, L"校验", L"the parity"},
+    {T::kNetStopBits, L"停止位", L"the stop bits"},
+    {T::kNetFlowControl, L"流控", L"the flow control"},
+    {T::kNetBaud, L"%d 波特", L"%d baud"},
+    {T::kNetDataBits, L"%d 个数据位", L"%d data bits"},
+    {T::kNetNoParity, L"无校验", L"no parity"},
+    {T::kNetOddParity, L"奇校验", L"odd parity"},
+    {T::kNetEvenParity, L"偶校验", L"even parity"},
+    {T::kNetMarkParity, L"标记校验", L"mark parity"},
+    {T::kNetSpaceParity, L"空格校验", L"space parity"},
+    {T::kNetParityValue, L"校验 %d", L"parity %d"},
+    {T::kNetOneStopBit, L"1 个停止位", L"1 stop bit"},
+    {T::kNetTwoStopBits, L"2 个停止位", L"2 stop bits"},
+    {T::kNetOneAndHalfStopBits, L"1.5 个停止位", L"1.5 stop bits"},
+    {T::kNetStopValue, L"停止位 %d", L"stop size %d"},
+    {T::kNetNoFlowControl, L"无流控", L"no flow control"},
+    {T::kNetControlValue, L"流控 %d", L"control %d"},
 };
 
 constexpr std::size_t kRowCount = static_cast<std::size_t>(TextId::kCount);
@@ -217,4 +262,23 @@ const char* TextUtf8(TextId id, Lang lang) {
 
 const char* TextUtf8(TextId id) {
     return TextUtf8(id, CurrentLang());
+}
+
+std::wstring FormatText(const wchar_t* format, ...) {
+    // vswprintf cannot say how much room it wants: grow until the text fits.
+    std::wstring text(128, L'\0');
+    for (;;) {
+        va_list args;
+        va_start(args, format);
+        const int n = std::vswprintf(&text[0], text.size(), format, args);
+        va_end(args);
+        if (n >= 0 && static_cast<std::size_t>(n) < text.size()) {
+            text.resize(static_cast<std::size_t>(n));
+            return text;
+        }
+        if (text.size() >= (std::size_t{1} << 24)) {
+            return std::wstring(); // a format that cannot be met (an unconvertible argument)
+        }
+        text.resize(text.size() * 4);
+    }
 }

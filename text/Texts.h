@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Lang.h"
+#include "TextConvert.h"
 
 #include <cstddef>
 #include <string>
@@ -121,6 +122,45 @@ enum class TextId {
     kServerRefusedHint,
     kServerLostHint,
     kServerTimedOutHint,
+    // A network line's failures: the serial layer's words after the system's text.
+    kNetWhere,
+    kNetCannotResolve,
+    kNetNoConnectionWithin,
+    kNetConnectionLost,
+    kNetConnectionClosed,
+    kNetWinsock,
+    kNetNoAnswerWithin,
+    kNetServerAnswered,
+    kNetServerRefuses,
+    kNetServerStuck,
+    kNetBadName,
+    // What an RFC 2217 server left unanswered or refused, named inside the failures above.
+    kNetNoComPortAnswer,
+    kNetNoBinaryAgreement,
+    kNetNoSettingAnswer,
+    kNetNotRfc2217,
+    kNetBinaryOut,
+    kNetBinaryIn,
+    kNetSettingRefused,
+    kNetSpeed,
+    kNetDataSize,
+    kNetParity,
+    kNetStopBits,
+    kNetFlowControl,
+    kNetBaud,
+    kNetDataBits,
+    kNetNoParity,
+    kNetOddParity,
+    kNetEvenParity,
+    kNetMarkParity,
+    kNetSpaceParity,
+    kNetParityValue,
+    kNetOneStopBit,
+    kNetTwoStopBits,
+    kNetOneAndHalfStopBits,
+    kNetStopValue,
+    kNetNoFlowControl,
+    kNetControlValue,
 
     kCount
 };
@@ -131,3 +171,30 @@ const wchar_t* Text(TextId id, Lang lang);
 // The same in UTF-8, kept for the program's life.
 const char* TextUtf8(TextId id);
 const char* TextUtf8(TextId id, Lang lang);
+
+// wprintf-style formatting into a string of any length.
+std::wstring FormatText(const wchar_t* format, ...);
+
+namespace TextDetail {
+inline std::wstring Widened(const std::string& utf8) {
+    return Utf8ToWide(utf8);
+}
+inline int Widened(int value) {
+    return value;
+}
+inline const wchar_t* Passed(const std::wstring& wide) {
+    return wide.c_str();
+}
+inline int Passed(int value) {
+    return value;
+}
+template <typename... Wide> std::string Filled(TextId id, const Wide&... wide) {
+    return WideToUtf8(FormatText(Text(id), Passed(wide)...));
+}
+} // namespace TextDetail
+
+// The text of id in the current language with its conversions filled, in UTF-8: a UTF-8 string
+// for each %ls, an int for each %d.
+template <typename... Args> std::string TextWith(TextId id, const Args&... args) {
+    return TextDetail::Filled(id, TextDetail::Widened(args)...);
+}

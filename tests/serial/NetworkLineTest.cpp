@@ -6,6 +6,8 @@
 #include "ReadTimeouts.h"
 #include "Ser2netProcess.h"
 #include "SerialPort.h"
+#include "TextConvert.h"
+#include "Texts.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -15,8 +17,21 @@ using namespace Rfc2217;
 namespace {
 
 std::string Narrow(const std::wstring& w) {
-    return std::string(w.begin(), w.end());
+    return WideToUtf8(w);
 }
+
+// The serial layer's words in one language while it lives: English, as xq520ctl shows them,
+// unless asked otherwise.
+class InLang {
+public:
+    explicit InLang(Lang lang = Lang::En) : m_before(CurrentLang()) { SetCurrentLang(lang); }
+    ~InLang() { SetCurrentLang(m_before); }
+    InLang(const InLang&) = delete;
+    InLang& operator=(const InLang&) = delete;
+
+private:
+    Lang m_before;
+};
 
 Bytes AllByteValues() {
     Bytes all(256);
@@ -54,6 +69,7 @@ Failure OpenFailure(const std::string& name) {
 } // namespace
 
 TEST(NetworkName, ParsesHostAndPort) {
+    const InLang english;
     struct Row {
         const char* name;
         bool ok;
@@ -91,6 +107,7 @@ TEST(NetworkName, ParsesHostAndPort) {
 }
 
 TEST(NetworkOpen, FailuresNameTheServerAndTheReason) {
+    const InLang english;
     const int closedPort = FreeLoopbackPort();
     const Failure refused = OpenFailure("rfc2217://127.0.0.1:" + std::to_string(closedPort));
     EXPECT_EQ(refused.code, ECONNREFUSED);
@@ -137,6 +154,15 @@ TEST(NetworkOpen, FailuresNameTheServerAndTheReason) {
         EXPECT_NE(f.text.find(row.says), std::string::npos) << row.name << ": " << f.text;
         EXPECT_NE(f.text.find("127.0.0.1 port"), std::string::npos) << row.name << ": " << f.text;
     }
+
+    // The Chinese window's words: the same failure, the parts of ours in Chinese.
+    const InLang chinese(Lang::Zh);
+    FakeRfc2217Server server(fastSpeed);
+    const Failure f = OpenFailure(server.Name());
+    EXPECT_NE(f.text.find("127.0.0.1 端口 " + server.Name().substr(server.Name().rfind(':') + 1) +
+                          " 的服务器拒绝了速率 9600 波特（它设成了 115200 波特）"),
+              std::string::npos)
+        << f.text;
 }
 
 TEST(NetworkLine, EveryByteValueCrossesBothWaysThroughTheEscapes) {
@@ -252,6 +278,7 @@ TEST(NetworkLine, PurgesAnsweredOnceOrNeverCostNoMoreThanAnExchange) {
 }
 
 TEST(NetworkLine, ALostConnectionRaisesLikeAHangUpAndNeverPassesPartOfARead) {
+    const InLang english;
     FakeRfc2217Server server;
     CSerialPort port;
     port.OpenDevice(server.Name());

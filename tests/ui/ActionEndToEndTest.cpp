@@ -220,6 +220,10 @@ private slots:
         QVERIFY2(away.first().startsWith(QStringLiteral("打开串口 2 失败\n")) &&
                      away.first().endsWith(QStringLiteral("\n下次操作时将重新打开串口")),
                  qPrintable(away.first()));
+        // The serial layer's words about the server speak the window's language too.
+        QVERIFY2(away.first().contains(QStringLiteral("127.0.0.1 端口 ")) &&
+                     !away.first().contains(QStringLiteral(" port ")),
+                 qPrintable(away.first()));
 
         bench = std::make_unique<Ser2netProcess>(device, false, port);
         m_dlg->Log()->ClearLog();

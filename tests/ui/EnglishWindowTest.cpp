@@ -7,6 +7,7 @@
 #include "Lang.h"
 #include "MyEdit.h"
 #include "PortMap.h"
+#include "Ser2netProcess.h"
 #include "TempDir.h"
 #include "Texts.h"
 #include "xq520Dlg.h"
@@ -179,6 +180,12 @@ private slots:
         // An open failure: a COM number mapped to nothing.
         Item<QComboBox>(DlgId::kPortList)->setCurrentIndex(31);
         Press(DlgId::kPortButton);
+        // And one mapped to a network port where nothing serves: the serial layer's own words.
+        m_home->MapCom(32, "rfc2217://127.0.0.1:" + std::to_string(FreeLoopbackPort()));
+        Item<QComboBox>(DlgId::kPortList)->setCurrentIndex(31);
+        Press(DlgId::kPortButton);
+        QVERIFY2(m_seen.join(QLatin1Char('\n')).contains(QStringLiteral("127.0.0.1 port ")),
+                 qPrintable(m_seen.join(QLatin1Char('\n'))));
         Item<QComboBox>(DlgId::kPortList)->setCurrentIndex(kCom - 1);
 
         QVERIFY(StartSim());

@@ -3,6 +3,7 @@
 #include "Ctl.h"
 
 #include "CommandLine.h"
+#include "Lang.h"
 #include "Platform.h"
 #include "Report.h"
 #include "ScriptText.h"
@@ -124,6 +125,8 @@ int Main(int argc, char** argv) {
     // and engineers read them whatever the locale's language.
     std::setlocale(LC_MESSAGES, "C");
 #endif
+    // Likewise the serial layer's words of a network failure.
+    SetCurrentLang(Lang::En);
     const std::vector<std::string> words(argv + 1, argv + argc);
     Options options;
     Request request;
