@@ -89,13 +89,7 @@ screens() {
 source scripts/wine-env.sh
 source scripts/wine-display.sh
 [ "$part" != screens ] || { screens; exit 0; }
-stage "tests under Wine"
-ctest --test-dir build-win --output-on-failure --no-tests=error -j "$(nproc)" "$@"
-
-stage "a short soak of the window (scripts/soak.sh)"
-scripts/soak.sh --windows-only --seconds 30 --linux-build "$(dirname "$(dirname "$sim")")" \
-    --windows-build build-win --growth-kb 65536
-
+# The installer first: the screens part walks its pages whatever the tests below find.
 stage "the zip and the installer"
 rm -f build-win/xq520dbg-*-win64.zip build-win/xq520dbg-*-win64.exe
 (cd build-win && cpack >/dev/null)
@@ -171,6 +165,13 @@ with tempfile.TemporaryDirectory() as tmp:
             sys.exit(f"test-windows: icon {name} lacks the sizes {sorted(sizes - got)}")
 print(f"{sys.argv[1]}: {', '.join(sorted(members))}")
 CHECK
+
+stage "tests under Wine"
+ctest --test-dir build-win --output-on-failure --no-tests=error -j "$(nproc)" "$@"
+
+stage "a short soak of the window (scripts/soak.sh)"
+scripts/soak.sh --windows-only --seconds 30 --linux-build "$(dirname "$(dirname "$sim")")" \
+    --windows-build build-win --growth-kb 65536
 
 stage "the installer under Wine"
 tests/windows/wine-test.sh --sim "$sim" --com 1 --opt --fast --shell -- \

@@ -51,15 +51,31 @@ for name in abc '\' '\A\B' '\abc'; do
     else bad "create $name: $(cat out)"; fi
 done
 
+# on_console CODEPAGE ARGS...: xq520ctl.exe on a console of that code page; what the console showed
+# in ./shown, the exit status in $status. Wine's console under a heavy load once showed nothing
+# at all for a put that then exited 1: such a run is said, with what a pipe shows of the same
+# command, and tried once more; a console that stays blank fails the check below.
+on_console() {
+    local cp=$1
+    shift
+    wine "$screen" "$cp" "$ctl" "$@" >shown 2>screen.err
+    status=$?
+    if ! grep -q '[^[:space:]]' shown; then
+        wine "$ctl" "$@" >piped 2>&1
+        echo "note: code page $cp: a blank console, exit $status; through a pipe, exit $?:" \
+            "$(cat piped screen.err)"
+        wine "$screen" "$cp" "$ctl" "$@" >shown 2>screen.err
+        status=$?
+    fi
+}
+
 # On a console: what it shows, through WriteConsoleW, whatever its code page.
 for cp in 1252 936; do
-    wine "$screen" "$cp" "$ctl" --port "$port" put 测试.txt '\T.TXT' >shown 2>screen.err
-    status=$?
+    on_console "$cp" --port "$port" put 测试.txt '\T.TXT'
     if [ $status -eq 0 ] && has shown 'put 测试.txt \T.TXT 3 0x14' && ! grep -q '?' shown; then
         ok "code page $cp: put shows 测试.txt"
     else bad "code page $cp: put: exit $status: $(cat shown screen.err)"; fi
-    wine "$screen" "$cp" "$ctl" put 测试.txt >shown 2>screen.err
-    status=$?
+    on_console "$cp" put 测试.txt
     if [ $status -eq 2 ] && has shown '测试.txt has no 8.3 name' && has shown 'Usage: xq520ctl' &&
         ! grep -q '?' shown; then
         ok "code page $cp: a refusal shows 测试.txt and English words"

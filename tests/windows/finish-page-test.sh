@@ -3,9 +3,9 @@
 # The installer with its pages, as a user clicks through it on a PC without a COM port, in the
 # user's UI language (English, or Simplified Chinese under a zh_CN locale): every page, the
 # "already installed" box of a second run, the uninstaller's pages and the Start-menu items'
-# names in that one language; the finish page's run box starts the window with the simulated
-# chip (a COM number mapped while it runs, gone when the window ends). Enter takes each page's
-# default button.
+# names in that one language; the finish page's run box starts the window, in that language too,
+# with the simulated chip (a COM number mapped while it runs, gone when the window ends). Enter
+# takes each page's default button.
 #   wine-test.sh --locale en_US|zh_CN --display --shell -- finish-page-test.sh SETUP.exe PAGEREADER.exe
 set -uo pipefail
 # shellcheck source=wine-checks.sh
@@ -45,8 +45,8 @@ one_language() {
 import re, sys
 path, language = sys.argv[1], sys.argv[2]
 cjk = re.compile(r"[\u3000-\u30ff\u3400-\u9fff\uff00-\uffef]")
-neutral = re.compile(r"xq520[\w.-]*|Nullsoft Install System v\S+|PATH|COM|\[PgDn\]|"
-                     r"[A-Z]:\\\S*|\b(KB|MB|GB)\b")
+neutral = re.compile(r"xq520[\w.-]*|XQ520|Nullsoft Install System v\S+|PATH|COM|\[PgDn\]|"
+                     r"[A-Z]:\\\S*|\\ABC\.TXT|\b(KB|MB|GB)\b")
 wrong, shown = [], 0
 for line in open(path, encoding="utf-8"):
     kind, _, text = line.rstrip("\n").partition("\t")
@@ -93,6 +93,13 @@ for _ in $(seq 50); do
 done
 if [ "$(mappings)" -eq 1 ]; then ok "the finish page started the simulated chip"; else
     bad "after the finish page, $(mappings) COM numbers mapped"
+fi
+# The window it started speaks the user's interface language too, chosen by nothing but that.
+if wine "$reader" 20 >window.txt 2>/dev/null; then
+    tr -d '\r' <window.txt >window.tmp && mv window.tmp window.txt
+    one_language window
+else
+    bad "no window after the finish page"
 fi
 xdotool key Escape # the window ends, and its simulated chip with it
 for _ in $(seq 50); do

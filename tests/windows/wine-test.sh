@@ -12,7 +12,7 @@
 #   --kill-file   the program asks for the simulator's death by creating XQ520_KILL_REQUEST and
 #                 learns that it is dead from XQ520_KILLED
 #   --locale L    runs the program in the locale L.UTF-8, built into a private folder, so that
-#                 Wine's ANSI code page follows it
+#                 Wine's ANSI code page and interface language follow it (XQ520_LANG unset)
 #   --display     shows the program's windows on the stage's virtual display
 #                 (XQ520_WINE_DISPLAY, scripts/wine-display.sh); other tests run without one
 #   --shell       runs PROGRAM itself (a script that calls wine), not through wine; it finds the
@@ -111,8 +111,9 @@ if [ -n "$locale" ]; then
     mkdir "$work/locale"
     localedef -i "$locale" -f UTF-8 "$work/locale/$locale.UTF-8" >/dev/null 2>&1 ||
         fail "cannot build the locale $locale.UTF-8 (needs the locales package)"
-    # Only for the program: this shell itself cannot use the private locale.
-    runenv+=(LOCPATH="$work/locale" LANG="$locale.UTF-8" LC_ALL="$locale.UTF-8")
+    # Only for the program: this shell itself cannot use the private locale. The locale's
+    # language is the user's interface language too: the window follows it, as on that Windows.
+    runenv+=(-u XQ520_LANG LOCPATH="$work/locale" LANG="$locale.UTF-8" LC_ALL="$locale.UTF-8")
 fi
 if [ $display -eq 1 ]; then
     [ -n "${XQ520_WINE_DISPLAY:-}" ] ||
