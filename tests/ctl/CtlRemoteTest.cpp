@@ -15,7 +15,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -86,20 +89,33 @@ TEST_F(CtlRemoteTest, PutAndGetThroughSer2netKeepEveryByte) {
 TEST_F(CtlRemoteTest, BenchKilledMidTransferFailsThePort) {
     const Bytes data = Pattern(12000);
     WriteFile(fs::path(disk.Path()) / "BIG.BIN", data);
-    Start({});
     const fs::path target = fs::path(local.Path()) / "BIG.BIN";
     {
-        CtlProcess get({"--port", bench->Name(), "get", "\\BIG.BIN", target.string()});
         // The first piece (4096 bytes, about 4.4 s) written to the temporary file: under way.
         const auto copied = [&] { return SizeOfFileLike(local.Path(), ".xq520ctl-"); };
-        if (!WaitFor([&] { return copied() > 0; })) {
-            get.Signal(SIGTERM);
-            const CtlResult r = get.Wait();
-            FAIL() << "the get never started; it ended with " << r.exit << ": " << r.err;
+        // The chip's 100 ms limit between the bytes of an answer holds over the network too: on
+        // a machine loaded enough to stall the simulator or the bench that long, the get fails
+        // before any data came. That is no kill mid-transfer: a fresh chip and bench try again.
+        std::unique_ptr<CtlProcess> get;
+        std::string tries;
+        for (int attempt = 1; attempt <= 3 && !get; ++attempt) {
+            bench.reset();
+            sim.reset();
+            Start({});
+            auto started = std::make_unique<CtlProcess>(std::vector<std::string>{
+                "--port", bench->Name(), "get", "\\BIG.BIN", target.string()});
+            if (WaitFor([&] { return copied() > 0; })) {
+                get = std::move(started);
+                break;
+            }
+            started->Signal(SIGTERM);
+            const CtlResult r = started->Wait();
+            tries += "\n" + std::to_string(r.exit) + ": " + r.err;
         }
+        ASSERT_TRUE(get) << "the get never started in three tries:" << tries;
         ASSERT_LT(copied(), data.size()) << "the get ended before the kill";
         bench->Kill();
-        const CtlResult r = get.Wait();
+        const CtlResult r = get->Wait();
         EXPECT_EQ(r.exit, 4) << r.err;
         EXPECT_NE(r.err.find("127.0.0.1 port"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(target));
