@@ -6,6 +6,8 @@
 
 #include "ReadTimeouts.h"
 #include "SerialPort.h"
+#include "TextConvert.h"
+#include "Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -227,8 +229,8 @@ TEST(Unmapped, OpenFailsWithTheSystemCodeAndText) {
     EXPECT_FALSE(port.IsOpen());
 }
 
-// The system's text leads into the address: "TEXT: 127.0.0.1 port 1", without the full stop
-// Windows ends its texts with. Port 1 on the loopback has nothing listening.
+// The system's text leads into the address ("TEXT: 127.0.0.1 port 1", in the current language)
+// without the full stop Windows ends its texts with. Port 1 on the loopback has nothing listening.
 TEST(Unmapped, RefusedConnectionTextLeadsIntoTheAddress) {
     CSerialPort port;
     try {
@@ -236,7 +238,9 @@ TEST(Unmapped, RefusedConnectionTextLeadsIntoTheAddress) {
         FAIL() << "rfc2217://127.0.0.1:1 opened";
     } catch (const CSerialException& e) {
         const std::wstring text = e.GetErrorMessage();
-        const std::size_t at = text.find(L": 127.0.0.1 port 1");
+        const std::wstring where =
+            Utf8ToWide(TextWith(TextId::kNetWhere, std::string("127.0.0.1"), std::string("1")));
+        const std::size_t at = text.find(L": " + where);
         ASSERT_NE(at, std::wstring::npos) << e.what();
         ASSERT_GT(at, 0u) << e.what();
         EXPECT_NE(text[at - 1], L'.') << e.what();
