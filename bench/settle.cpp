@@ -5,7 +5,9 @@
 // opening and nothing per exchange.
 // Usage: bench_settle [--opens N]
 // Prints one line per figure ("name value unit") and whether the target is met.
+#include "BenchWindow.h"
 #include "DlgBehaviour.h"
+#include "Figures.h"
 #include "SerialPort.h"
 #include "SimProcess.h"
 #include "TempDir.h"
@@ -22,31 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kCom = 33;
 
-// A window that only keeps its log, for the behaviour to write into.
-class QuietWindow : public CDlgWindow {
-public:
-    std::wstring log;
-    int boxes = 0;
-    std::wstring ItemText(int) const override { return {}; }
-    void SetItemText(int, const std::wstring&) override {}
-    void FocusItem(int) override {}
-    void EnableItem(int, bool) override {}
-    void AppMessageBox(const std::wstring&) override { ++boxes; }
-    std::wstring AppendLogStamp() override { return {}; }
-    void AppendLogText(const std::wstring& text) override { log = text; }
-    void ClearLog() override {}
-    void SetTitle(const std::wstring&) override {}
-    void SetLamp(bool) override {}
-    int PortSelection() const override { return kCom - 1; }
-    std::filesystem::path AskLogFile() override { return {}; }
-};
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double PressMs(CDlgBehaviour& dlg, QuietWindow& window) {
+double PressMs(CDlgBehaviour& dlg, BenchWindow& window) {
     const auto start = Clock::now();
     dlg.OnGetVersion();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -69,7 +47,7 @@ int main(int argc, char** argv) {
     SimProcess sim(XQ520SIM_PATH, kCom, {});
     std::vector<double> first, next;
     for (int i = 0; i < opens; ++i) {
-        QuietWindow window;
+        BenchWindow window(kCom);
         CSerialPort port;
         CDlgBehaviour dlg(window, port);
         dlg.OnOpenClosePort();

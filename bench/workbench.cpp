@@ -5,8 +5,10 @@
 // formatting per exchange. The pane's appends at a million lines are bench_log_append's.
 // Usage: bench_workbench [--presses N] [--reads N]
 // Prints one line per figure ("name value unit") and whether each target is met.
+#include "BenchWindow.h"
 #include "ControlIds.h"
 #include "DlgBehaviour.h"
+#include "Figures.h"
 #include "LineView.h"
 #include "LogTee.h"
 #include "SerialPort.h"
@@ -26,33 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kCom = 34;
-
-// A window with fields, counting boxes; the log pane forgets what it is given.
-class BenchWindow : public CDlgWindow {
-public:
-    std::map<int, std::wstring> items;
-    int boxes = 0;
-    std::wstring ItemText(int id) const override {
-        const auto it = items.find(id);
-        return it != items.end() ? it->second : std::wstring();
-    }
-    void SetItemText(int id, const std::wstring& text) override { items[id] = text; }
-    void FocusItem(int) override {}
-    void EnableItem(int, bool) override {}
-    void AppMessageBox(const std::wstring&) override { ++boxes; }
-    std::wstring AppendLogStamp() override { return L"12:00:00\t"; }
-    void AppendLogText(const std::wstring&) override {}
-    void ClearLog() override {}
-    void SetTitle(const std::wstring&) override {}
-    void SetLamp(bool) override {}
-    int PortSelection() const override { return kCom - 1; }
-    std::filesystem::path AskLogFile() override { return {}; }
-};
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double CpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
@@ -96,7 +71,7 @@ int main(int argc, char** argv) {
     }
     ScopedConfigHome home;
     SimProcess sim(XQ520SIM_PATH, kCom, {});
-    BenchWindow window;
+    BenchWindow window(kCom);
     CSerialPort port;
     CDlgBehaviour dlg(window, port);
     dlg.OnOpenClosePort();

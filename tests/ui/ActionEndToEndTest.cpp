@@ -22,51 +22,10 @@
 #include <filesystem>
 #include <memory>
 
-namespace {
-
-constexpr int kCom = 1;
-
-} // namespace
-
-class ActionEndToEndTest : public QObject {
+class ActionEndToEndTest : public QObject, protected SimulatedWindow {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScopedConfigHome> m_home;
-    std::unique_ptr<TempDir> m_disk;
-    std::unique_ptr<QProcess> m_sim;
-    std::unique_ptr<Cxq520Dlg> m_dlg;
-
-    template <class T = QWidget> T* Item(int id) const { return DlgItem<T>(*m_dlg, id); }
-
-    // Starts the simulator as COM kCom and waits until its link names a live terminal.
-    bool StartSim(const QStringList& extra) {
-        std::error_code ec;
-        std::filesystem::remove(PortMap::EntryLocation(kCom), ec);
-        m_sim = std::make_unique<QProcess>();
-        m_sim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_sim->start(QStringLiteral(XQ520SIM),
-                     QStringList{"--com", QString::number(kCom), "--fast", "--disk",
-                                 QString::fromStdString(m_disk->Path())} +
-                         extra);
-        if (!m_sim->waitForStarted(5000)) {
-            return false;
-        }
-        for (int i = 0; i < 200; ++i) {
-            const std::filesystem::path link = PortMap::EntryLocation(kCom);
-            const auto target = std::filesystem::read_symlink(link, ec);
-            if (!ec && target.string().rfind("/dev/pts/", 0) == 0 &&
-                std::filesystem::exists(target)) {
-                return true;
-            }
-            if (m_sim->state() == QProcess::NotRunning) {
-                return false;
-            }
-            QTest::qWait(25);
-        }
-        return false;
-    }
-
     // Presses a button and returns the boxes it showed.
     QStringList Press(int id) {
         BoxWatcher boxes;
@@ -90,24 +49,9 @@ private slots:
                  "the expected file bytes assume a UTF-8 locale (ctest sets C.UTF-8)");
     }
 
-    void init() {
-        m_home = std::make_unique<ScopedConfigHome>();
-        m_disk = std::make_unique<TempDir>();
-        m_dlg = std::make_unique<Cxq520Dlg>();
-        m_dlg->show();
-        Item<QComboBox>(1000)->setCurrentIndex(kCom - 1);
-    }
+    void init() { OpenWindow(); }
 
-    void cleanup() {
-        m_dlg.reset();
-        if (m_sim) {
-            m_sim->terminate();
-            m_sim->waitForFinished(5000);
-            m_sim.reset();
-        }
-        m_disk.reset();
-        m_home.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     // The buttons in the order of the window's numbered groups, with a file written, read at its
     // end, sought back and read again.

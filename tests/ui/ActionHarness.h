@@ -3,11 +3,14 @@
 // answers one exchange, and reading the log pane.
 #pragma once
 
+#include "ControlIds.h"
 #include "PortMap.h"
 #include "Pty.h"
+#include "TempDir.h"
 #include "xq520Dlg.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -116,14 +119,16 @@ inline bool LogIsStampedLine(const Cxq520Dlg& dlg, const QString& line, const QS
 // Starts the simulator program as COM com, the fast chip with its disk in the folder disk, and
 // waits until its link names a terminal; nullptr when it does not come up.
 inline std::unique_ptr<QProcess> StartFastSimulator(const char* program, int com,
-                                                    const std::string& disk) {
+                                                    const std::string& disk,
+                                                    const QStringList& extra = {}) {
     std::error_code ec;
     std::filesystem::remove(PortMap::EntryLocation(com), ec);
     auto sim = std::make_unique<QProcess>();
     sim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sim->start(QString::fromLocal8Bit(program),
                QStringList{"--com", QString::number(com), "--fast", "--disk",
-                           QString::fromStdString(disk)});
+                           QString::fromStdString(disk)} +
+                   extra);
     if (!sim->waitForStarted(5000))
         return nullptr;
     for (int i = 0; i < 200; ++i) {
@@ -136,3 +141,45 @@ inline std::unique_ptr<QProcess> StartFastSimulator(const char* program, int com
     }
     return nullptr;
 }
+
+#ifdef XQ520SIM
+// What the end-to-end tests of the window share: a fresh configuration and chip disk for each
+// test, the window shown on COM kCom, and the fast simulated chip there once started. A test class
+// derives from QObject and this, and calls OpenWindow from init and CloseWindow from cleanup.
+class SimulatedWindow {
+protected:
+    static constexpr int kCom = 1;
+
+    std::unique_ptr<ScopedConfigHome> m_home;
+    std::unique_ptr<TempDir> m_disk;
+    std::unique_ptr<QProcess> m_sim;
+    std::unique_ptr<Cxq520Dlg> m_dlg;
+
+    template <class T = QWidget> T* Item(int id) const { return DlgItem<T>(*m_dlg, id); }
+
+    // The simulator as COM kCom, on this test's disk, with extra options after the usual ones.
+    bool StartSim(const QStringList& extra = {}) {
+        m_sim = StartFastSimulator(XQ520SIM, kCom, m_disk->Path(), extra);
+        return m_sim != nullptr;
+    }
+
+    void OpenWindow() {
+        m_home = std::make_unique<ScopedConfigHome>();
+        m_disk = std::make_unique<TempDir>();
+        m_dlg = std::make_unique<Cxq520Dlg>();
+        m_dlg->show();
+        Item<QComboBox>(DlgId::kPortList)->setCurrentIndex(kCom - 1);
+    }
+
+    void CloseWindow() {
+        m_dlg.reset();
+        if (m_sim) {
+            m_sim->terminate();
+            m_sim->waitForFinished(5000);
+            m_sim.reset();
+        }
+        m_disk.reset();
+        m_home.reset();
+    }
+};
+#endif

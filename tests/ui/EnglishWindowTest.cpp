@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int kCom = 1;
-
 bool IsCjk(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 0x2e80 && u <= 0x9fff) || (u >= 0xf900 && u <= 0xfaff) ||
@@ -83,26 +81,15 @@ QStringList TakeModal(QWidget* w, const QString& choose = {}) {
 
 } // namespace
 
-class EnglishWindowTest : public QObject {
+class EnglishWindowTest : public QObject, protected SimulatedWindow {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScopedConfigHome> m_home;
-    std::unique_ptr<TempDir> m_disk;
-    std::unique_ptr<QProcess> m_sim;
-    std::unique_ptr<Cxq520Dlg> m_dlg;
     QStringList m_seen; // every text the window showed, with where it was
-
-    template <class T = QWidget> T* Item(int id) const { return DlgItem<T>(*m_dlg, id); }
 
     void See(const QString& where, const QStringList& texts) {
         for (const QString& t : texts)
             m_seen << where + QStringLiteral(": ") + t;
-    }
-
-    bool StartSim() {
-        m_sim = StartFastSimulator(XQ520SIM, kCom, m_disk->Path());
-        return m_sim != nullptr;
     }
 
     // Presses a button; its boxes' texts and buttons, and the window after it, are seen.
@@ -154,24 +141,11 @@ private slots:
     void cleanupTestCase() { SetCurrentLang(Lang::Zh); }
 
     void init() {
-        m_home = std::make_unique<ScopedConfigHome>();
-        m_disk = std::make_unique<TempDir>();
-        m_dlg = std::make_unique<Cxq520Dlg>();
-        m_dlg->show();
-        Item<QComboBox>(DlgId::kPortList)->setCurrentIndex(kCom - 1);
+        OpenWindow();
         m_seen.clear();
     }
 
-    void cleanup() {
-        m_dlg.reset();
-        if (m_sim) {
-            m_sim->terminate();
-            m_sim->waitForFinished(5000);
-            m_sim.reset();
-        }
-        m_disk.reset();
-        m_home.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void noChineseAnywhere() {
         See(QStringLiteral("window at start"), ShownTexts(m_dlg.get()));

@@ -26,29 +26,16 @@
 
 namespace {
 
-constexpr int kCom = 1;
 const QString kBytesItem = QStringLiteral("显示收发字节");
 const QString kLogItem = QStringLiteral("记录日志到文件...");
 const QString kLangItem = QStringLiteral("English (after restart)");
 
 } // namespace
 
-class WorkbenchEndToEndTest : public QObject {
+class WorkbenchEndToEndTest : public QObject, protected SimulatedWindow {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScopedConfigHome> m_home;
-    std::unique_ptr<TempDir> m_disk;
-    std::unique_ptr<QProcess> m_sim;
-    std::unique_ptr<Cxq520Dlg> m_dlg;
-
-    template <class T = QWidget> T* Item(int id) const { return DlgItem<T>(*m_dlg, id); }
-
-    bool StartSim() {
-        m_sim = StartFastSimulator(XQ520SIM, kCom, m_disk->Path());
-        return m_sim != nullptr;
-    }
-
     // Chooses an item of the free area's context menu, answering the save dialog with file; the
     // items' texts and ticks as the menu showed them.
     QStringList ChooseMenuItem(const QString& item, const QString& file = {}) {
@@ -86,24 +73,9 @@ private:
     }
 
 private slots:
-    void init() {
-        m_home = std::make_unique<ScopedConfigHome>();
-        m_disk = std::make_unique<TempDir>();
-        m_dlg = std::make_unique<Cxq520Dlg>();
-        m_dlg->show();
-        Item<QComboBox>(1000)->setCurrentIndex(kCom - 1);
-    }
+    void init() { OpenWindow(); }
 
-    void cleanup() {
-        m_dlg.reset();
-        if (m_sim) {
-            m_sim->terminate();
-            m_sim->waitForFinished(5000);
-            m_sim.reset();
-        }
-        m_disk.reset();
-        m_home.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     // Both items are off at start; chosen from the menu they show ticked, and the file's name
     // joins the title.
