@@ -17,19 +17,21 @@ folder='C:\Program Files\xq520dbg'
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/xq520dbg"
 
 # pages NAME [PID]: each page as the page reader shows it, into NAME.txt, Enter on each, until
-# the program PID ends (not the window its finish page starts), or without PID (the uninstaller,
-# which runs on as a copy of itself) until no page shows.
+# the program PID ends, or without PID (the uninstaller, which runs on as a copy of itself) until
+# no page shows. The reader waits for the next page, not the one Enter was given to, and never
+# counts the window the finish page starts as a page.
 pages() {
-    local name=$1 pid=${2:-} page seen=0
+    local name=$1 pid=${2:-} page seen=0 previous=$1.none
     : >"$name.txt"
+    : >"$previous"
     for page in $(seq 20); do
-        sleep 2
         [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null && return 0
-        if ! wine "$reader" 1 >"$name.$page.txt" 2>/dev/null; then
+        if ! wine "$reader" 4 "$previous" 'xq520dbg v' >"$name.$page.txt" 2>/dev/null; then
             [ $seen -eq 1 ] && [ -z "$pid" ] && return 0
             continue
         fi
         seen=1
+        previous=$name.$page.txt
         { echo "page $page"; tr -d '\r' <"$name.$page.txt"; } >>"$name.txt"
         xdotool key Return
     done
