@@ -36,15 +36,7 @@ std::string GroupThatMayOpen(mode_t mode, gid_t gid) {
 }
 
 std::string AccessHint(const std::string& device) {
-    struct stat st {};
-    if (::stat(device.c_str(), &st) != 0)
-        return {};
-    const std::string group = GroupThatMayOpen(st.st_mode, st.st_gid);
-    if (group.empty())
-        return "no group may use it: only an administrator can grant access, for example with a "
-               "udev rule";
-    return "members of its group '" + group + "' may use it: join it with 'sudo usermod -aG " +
-           group + " $USER', then log in again";
+    return WideToUtf8(AccessHint(device, Lang::En));
 }
 
 std::wstring AccessHint(const std::string& device, Lang lang) {
