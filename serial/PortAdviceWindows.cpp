@@ -13,14 +13,14 @@ namespace PortAdvice {
 
 namespace {
 
-// COM N still mapped to a simulator on this PC that refuses connections: one that was ended by
+// COM N still mapped by a simulator on this PC that refuses connections: one that was ended by
 // force, which had no chance to remove its mapping. The mapping goes now, so the next start of
-// the simulated chip finds the number free.
+// the simulated chip finds the number free. A user's own mapping to this PC is never touched.
 bool RemovedStaleSimulator(int error, const std::string& device, int comNumber) {
     std::string host, port, old, problem;
     return error == WSAECONNREFUSED && comNumber > 0 &&
            SerialLines::ParseNetworkName(device, host, port) && host == "127.0.0.1" &&
-           PortMap::MappedTo(comNumber) == device && PortMap::Unmap(comNumber, old, problem);
+           PortMap::IsSimulated(comNumber, device) && PortMap::Unmap(comNumber, old, problem);
 }
 
 } // namespace

@@ -40,6 +40,14 @@ bool Map(int portNumber, const std::string& target, std::string& old, std::strin
 // the entry is not one of the map's (it is then left alone), or the system refuses.
 bool Unmap(int portNumber, std::string& old, std::string& error);
 
+// A simulator's own mappings, so that one left behind by a simulator ended by force is told from
+// a user's own mapping to this PC (a tunnel, a local server), which must never be removed for
+// it. MarkSimulated says COMn's mapping to target is a simulator's; Map and Unmap forget the mark.
+// Windows keeps the marks beside the map; elsewhere a simulator's link dies with its terminal,
+// nothing is kept and IsSimulated is always false.
+bool MarkSimulated(int portNumber, const std::string& target);
+bool IsSimulated(int portNumber, const std::string& target);
+
 struct Mapping {
     int number = 0;
     std::string target; // as stored; empty for an entry named COMn that the map ignores

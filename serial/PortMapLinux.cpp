@@ -113,6 +113,14 @@ bool Unmap(int portNumber, std::string& old, std::string& error) {
     return true;
 }
 
+bool MarkSimulated(int, const std::string&) {
+    return true; // nothing to keep: the link names the simulator's terminal, gone with it
+}
+
+bool IsSimulated(int, const std::string&) {
+    return false;
+}
+
 std::vector<Mapping> List() {
     std::vector<Mapping> mappings;
     std::error_code ec;

@@ -11,8 +11,11 @@ namespace PortMap {
 
 namespace {
 
+const wchar_t* const kVendorKey = L"Software\\xq520dbg";
 const wchar_t* const kKey = L"Software\\xq520dbg\\Ports";
 const char* const kKeyText = "HKEY_CURRENT_USER\\Software\\xq520dbg\\Ports";
+// "COMn" = the target a simulator mapped COMn to.
+const wchar_t* const kSimulatedKey = L"Software\\xq520dbg\\Simulated";
 
 std::wstring ValueName(int portNumber) {
     const std::string name = ComNumber::Name(portNumber);
@@ -51,6 +54,30 @@ bool IsEmpty(HKEY key) {
     return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
                             nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
            values == 0 && subkeys == 0;
+}
+
+// Deletes a key of ours that holds nothing, then the vendor key if that holds nothing either:
+// nothing of ours stays in the user's registry (RegDeleteKeyW refuses a key with subkeys).
+void DeleteIfEmpty(const wchar_t* path) {
+    for (const wchar_t* p : {path, kVendorKey}) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, p, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return;
+        const bool empty = IsEmpty(key);
+        RegCloseKey(key);
+        if (!empty || RegDeleteKeyW(HKEY_CURRENT_USER, p) != ERROR_SUCCESS)
+            return;
+    }
+}
+
+void ForgetMark(int portNumber) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSimulatedKey, 0, KEY_READ | KEY_WRITE, &key) !=
+        ERROR_SUCCESS)
+        return;
+    RegDeleteValueW(key, ValueName(portNumber).c_str());
+    RegCloseKey(key);
+    DeleteIfEmpty(kSimulatedKey);
 }
 
 // Unmap's outcome from a registry status: a missing key or value means the number was not mapped.
@@ -112,6 +139,7 @@ bool Map(int portNumber, const std::string& target, std::string& old, std::strin
         error = std::string(kKeyText) + ": " + ErrorText(rc);
         return false;
     }
+    ForgetMark(portNumber); // a new mapping is nobody's simulator until one says so
     return true;
 }
 
@@ -121,22 +149,34 @@ bool Unmap(int portNumber, std::string& old, std::string& error) {
     if (!UnmapSucceeded(rc, portNumber, error))
         return false;
     old = ReadString(key, ValueName(portNumber));
+    ForgetMark(portNumber);
     rc = RegDeleteValueW(key, ValueName(portNumber).c_str());
-    const bool empty = IsEmpty(key);
     RegCloseKey(key);
-    // The last mapping gone, nothing of ours stays in the user's registry (an empty vendor key
-    // goes too: RegDeleteKeyW refuses a key that still has subkeys).
-    if (rc == ERROR_SUCCESS && empty && RegDeleteKeyW(HKEY_CURRENT_USER, kKey) == ERROR_SUCCESS) {
-        HKEY vendor = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\xq520dbg", 0, KEY_READ, &vendor) ==
-            ERROR_SUCCESS) {
-            const bool vendorEmpty = IsEmpty(vendor);
-            RegCloseKey(vendor);
-            if (vendorEmpty)
-                RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\xq520dbg");
-        }
-    }
+    if (rc == ERROR_SUCCESS)
+        DeleteIfEmpty(kKey);
     return UnmapSucceeded(rc, portNumber, error);
+}
+
+bool MarkSimulated(int portNumber, const std::string& target) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSimulatedKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    const std::wstring wide(target.begin(), target.end());
+    const LSTATUS rc = RegSetValueExW(key, ValueName(portNumber).c_str(), 0, REG_SZ,
+                                      reinterpret_cast<const BYTE*>(wide.c_str()),
+                                      static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}
+
+bool IsSimulated(int portNumber, const std::string& target) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSimulatedKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    const std::string marked = ReadString(key, ValueName(portNumber));
+    RegCloseKey(key);
+    return !target.empty() && marked == target && MappedTo(portNumber) == target;
 }
 
 std::vector<Mapping> List() {

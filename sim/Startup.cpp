@@ -117,6 +117,8 @@ ComMapping::ComMapping(int number, const std::string& target) : m_number(number)
     std::string old, error;
     if (!PortMap::Map(number, target, old, error))
         throw std::runtime_error("cannot map COM" + std::to_string(number) + ": " + error);
+    // Marked as ours: if this simulator is ended by force, the mapping it leaves is known stale.
+    PortMap::MarkSimulated(number, target);
 }
 
 ComMapping::~ComMapping() {

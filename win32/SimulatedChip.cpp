@@ -19,7 +19,8 @@ namespace SimulatedChip {
 
 namespace {
 
-// A mapping of a simulator on this PC that was killed: nothing listens on its port any more.
+// A simulator's mapping on this PC whose simulator was killed: nothing listens on its port any
+// more.
 bool IsStaleLocalSimulator(const std::string& name) {
     std::string host, port;
     if (!SerialLines::ParseNetworkName(name, host, port) || host != "127.0.0.1")
@@ -45,7 +46,8 @@ bool IsStaleLocalSimulator(const std::string& name) {
 int FreeNumber() {
     for (const PortMap::Mapping& mapping : PortMap::List()) {
         std::string old, error;
-        if (IsStaleLocalSimulator(mapping.target))
+        if (PortMap::IsSimulated(mapping.number, mapping.target) &&
+            IsStaleLocalSimulator(mapping.target))
             PortMap::Unmap(mapping.number, old, error);
     }
     const std::vector<std::string> system = SystemPorts::List();

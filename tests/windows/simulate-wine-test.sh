@@ -3,7 +3,8 @@
 # xq520dbg.exe --simulate, as the Start-menu item runs it: a simulated chip on the first free COM
 # number, chosen in the window; a second start takes the next number; a window's end takes its
 # simulator, mapping and disk folder with it; a killed simulator's mapping is removed at the next
-# start (with its disk folder), and at the next open, which says what happened.
+# start (with its disk folder), and at the next open, which says what happened; a user's own
+# mapping to this PC is never taken for one.
 #   wine-test.sh --display --shell -- simulate-wine-test.sh XQ520DBG.exe XQ520DBG-PORTS.exe XQ520CTL.exe
 #       XQ520SIM.exe
 set -uo pipefail
@@ -54,9 +55,13 @@ disks() { find "$WINEPREFIX/drive_c" -maxdepth 6 -type d -name 'xq520sim-disk.*'
 free=()
 for n in $(seq 1 32); do
     wine "$ports" list 2>&1 | tr -d '\r' | grep -q "^  COM$n\$" || free+=("$n")
-    [ ${#free[@]} -eq 2 ] && break
+    [ ${#free[@]} -eq 3 ] && break
 done
-a=${free[0]} b=${free[1]}
+a=${free[0]} b=${free[1]} c=${free[2]}
+# The user's own mapping to this PC (a tunnel, a local server) that is down: never taken for a
+# killed simulator's, by a start or by an open.
+down=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+wine "$ports" map $c "rfc2217://127.0.0.1:$down" >/dev/null 2>&1 || bad "cannot map COM$c"
 
 wine "$dbg" --simulate >first.out 2>&1 &
 first=$!
@@ -95,6 +100,16 @@ if mapped $b; then bad "the stale COM$b mapping stays after the next start"; els
     ok "the next start removes the stale COM$b mapping"
 fi
 [ "$(disks)" -eq 1 ] && ok "and the killed simulator's disk folder" || bad "disk folders: $(disks)"
+
+mapped $c && ok "a start leaves the user's COM$c alone" || bad "a start removed the user's COM$c"
+out=$(wine "$ctl" --port COM$c version 2>&1 | tr -d '\r')
+case $out in
+*"no longer running"*) bad "the open of the user's COM$c says: $out" ;;
+*"refused"*) ok "the open of the user's COM$c says: $out" ;;
+*) bad "the open of the user's COM$c says: $out" ;;
+esac
+mapped $c && ok "and leaves it mapped" || bad "the open removed the user's COM$c"
+wine "$ports" unmap $c >/dev/null 2>&1
 
 # At the next open of a killed simulator's COM number: the words say so and how to start it, and
 # the stale mapping goes.
