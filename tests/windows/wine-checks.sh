@@ -33,6 +33,14 @@ ctl() {
     shift 2
     wine "$ctl" "$@" >out 2>&1
     local got=$?
+    # Twice, on a heavily loaded machine, Wine ended an xq520ctl.exe with status 1 before it wrote
+    # a word (never seen alone, never reproduced); xq520ctl itself always says why it fails. Such
+    # a run is said and made once more: a second silent end fails below.
+    if [ "$got" -ne "$want" ] && [ ! -s out ]; then
+        echo "note: $what: exit $got with no output at all; once more"
+        wine "$ctl" "$@" >out 2>&1
+        got=$?
+    fi
     [ "$got" -eq "$want" ] && return 0
     bad "$what: exit $got, expected $want; output: $(cat out)"
     return 1
