@@ -88,10 +88,8 @@ const char* AboutName(Lang lang) {
     static const std::array<std::string, 2> names = [] {
         std::array<std::string, 2> made;
         for (const Lang l : {Lang::Zh, Lang::En}) {
-            wchar_t line[128];
-            std::swprintf(line, 128, Text(TextId::kAboutName, l),
-                          Utf8ToWide(XQ520_VERSION).c_str());
-            made[l == Lang::En ? 1 : 0] = WideToUtf8(line);
+            made[l == Lang::En ? 1 : 0] = WideToUtf8(
+                FormatText(Text(TextId::kAboutName, l), Utf8ToWide(XQ520_VERSION).c_str()));
         }
         return made;
     }();

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <cwchar>
 #include <grp.h>
 #include <sys/stat.h>
 #include <vector>
@@ -46,10 +45,7 @@ std::wstring AccessHint(const std::string& device, Lang lang) {
     const std::wstring group = NarrowToWide(GroupThatMayOpen(st.st_mode, st.st_gid));
     if (group.empty())
         return Text(TextId::kNoGroupHint, lang);
-    wchar_t hint[512];
-    const int n = std::swprintf(hint, sizeof hint / sizeof hint[0],
-                                Text(TextId::kJoinGroupHint, lang), group.c_str(), group.c_str());
-    return n < 0 ? std::wstring() : std::wstring(hint, static_cast<std::size_t>(n));
+    return FormatText(Text(TextId::kJoinGroupHint, lang), group.c_str(), group.c_str());
 }
 
 std::string OpenFailureText(int error, const std::string& device) {

@@ -4,14 +4,10 @@
 
 #include "NetSocket.h"
 
-#include <cwchar>
-
 namespace PortAdvice {
 
 std::wstring ComHint(TextId id, int comNumber, Lang lang) {
-    wchar_t hint[512];
-    const int n = std::swprintf(hint, sizeof hint / sizeof hint[0], Text(id, lang), comNumber);
-    return n < 0 ? std::wstring() : std::wstring(hint, static_cast<std::size_t>(n));
+    return FormatText(Text(id, lang), comNumber);
 }
 
 std::wstring NetworkHint(int error, Lang lang) {
